@@ -1,0 +1,37 @@
+#pragma once
+// Character classes of CLIST text, decided on the byte as unsigned. Bytes
+// 0x80 to 0xFF are neither blanks, digits nor letters.
+
+namespace korven {
+
+constexpr unsigned char byteOf(char c) { return static_cast<unsigned char>(c); }
+
+constexpr bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr bool isNameStart(char c) {
+    return isLetter(c) || c == '_' || c == '@' || c == '#' || c == '$';
+}
+constexpr bool isNameChar(char c) { return isNameStart(c) || isDigit(c); }
+
+// The code-page-437 signs for greater-or-equal and less-or-equal.
+constexpr char greaterOrEqualSign = static_cast<char>(0xF2);
+constexpr char lessOrEqualSign = static_cast<char>(0xF3);
+
+constexpr bool isDelimiter(char c) {
+    switch (byteOf(c)) {
+    case 0x00: case '\t': case '\r': case ' ': case '+': case '-': case '/':
+    case '*': case '%': case '^': case '=': case '(': case ')': case '&':
+    case '|': case '>': case '<': case 0xF2: case 0xF3: case ':': case ',':
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr char toUpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+constexpr char toLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+}  // namespace korven

@@ -1,0 +1,104 @@
+#include "expr/tokenizer.h"
+
+#include "expr/char_classes.h"
+#include "expr/marked_text.h"
+
+namespace korven {
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (toUpperAscii(a[i]) != toUpperAscii(b[i])) return false;
+    }
+    return true;
+}
+
+void Tokenizer::skipBlanks() {
+    while (scanCursor < text.size() && isBlank(text[scanCursor])) ++scanCursor;
+}
+
+bool Tokenizer::atEnd() const { return at(scanCursor) == '\0'; }
+
+void Tokenizer::takeOperator(std::size_t length) {
+    tokenKind = TokenKind::Operator;
+    tokenText = text.substr(scanCursor, length);
+    scanCursor += length;
+}
+
+// A Number or Word: every byte up to the next delimiter.
+void Tokenizer::takeRun(TokenKind kind) {
+    std::size_t end = scanCursor;
+    while (end < text.size() && !isDelimiter(text[end])) ++end;
+    tokenKind = kind;
+    tokenText = text.substr(scanCursor, end - scanCursor);
+    scanCursor = end;
+}
+
+void Tokenizer::nextToken() {
+    tokenKind = TokenKind::EndOfText;
+    tokenText = {};
+    skipBlanks();
+    tokenStart = scanCursor;
+    char c = at(scanCursor);
+    char following = at(scanCursor + 1);
+    switch (c) {
+    case '\0':
+        return;
+    case '&':
+        if (isNameStart(following)) {
+            std::size_t start = scanCursor + 1;
+            std::size_t end = start;
+            while (end < text.size() && isNameChar(text[end])) ++end;
+            tokenKind = TokenKind::VariableRef;
+            tokenText = text.substr(start, end - start);
+            scanCursor = (at(end) == '.') ? end + 1 : end;
+            return;
+        }
+        takeOperator(following == '&' ? 2 : 1);
+        return;
+    case '|':
+        takeOperator(following == '|' ? 2 : 1);
+        return;
+    case '^': {
+        std::size_t length = 1;
+        for (char n = at(scanCursor + length); n == '=' || n == '>' || n == '<'; n = at(scanCursor + length)) ++length;
+        takeOperator(length);
+        return;
+    }
+    case '>': case '<':
+        takeOperator(following == '=' ? 2 : 1);
+        return;
+    case '/':
+        takeOperator(following == '/' ? 2 : 1);
+        return;
+    case '*':
+        takeOperator(following == '*' ? 2 : 1);
+        return;
+    case '+': case '-': case '=': case '(': case ')': case ':': case ',':
+        takeOperator(1);
+        return;
+    default:
+        break;
+    }
+    if (isDigit(c)) {
+        takeRun(TokenKind::Number);
+        return;
+    }
+    if (c == blockStart) {
+        if (std::size_t size = markedBlockSize(text, scanCursor); size > 0) {
+            tokenKind = TokenKind::Word;
+            tokenText = text.substr(scanCursor, size);
+            scanCursor += size;
+            return;
+        }
+    }
+    if (c == literalAmpersand) {
+        takeOperator(1);
+        return;
+    }
+    // "%", 0xF2 and 0xF3 are delimiters no step above takes: the empty
+    // word, and the cursor stays.
+    takeRun(TokenKind::Word);
+}
+
+}  // namespace korven

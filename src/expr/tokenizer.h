@@ -1,0 +1,49 @@
+#pragma once
+// Reads CLIST text one token at a time. tokenText is a view into the text
+// being read, so the text must outlive the tokens taken from it.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace korven {
+
+enum class TokenKind : std::uint8_t {
+    EndOfText = 0,
+    Operator = 1,
+    VariableRef = 2,   // &name, tokenText without the "&"
+    Number = 3,
+    Word = 4,          // also a whole marked block, or the empty word
+};
+
+class Tokenizer {
+public:
+    Tokenizer() = default;
+    explicit Tokenizer(std::string_view text, std::size_t cursor = 0)
+        : text(text), scanCursor(cursor) {}
+
+    void nextToken();
+
+    void skipBlanks();
+    // True when the cursor stands on the end of the text (or a NUL byte).
+    bool atEnd() const;
+    std::string_view rest() const { return text.substr(scanCursor < text.size() ? scanCursor : text.size()); }
+    // Position of the current token's first byte in text (its "&" for a
+    // variable reference).
+    std::size_t tokenStart = 0;
+
+    std::string_view text;
+    std::size_t scanCursor = 0;
+    std::string_view tokenText;
+    TokenKind tokenKind = TokenKind::EndOfText;
+
+private:
+    char at(std::size_t pos) const { return pos < text.size() ? text[pos] : '\0'; }
+    void takeOperator(std::size_t length);
+    void takeRun(TokenKind kind);
+};
+
+// Compares without regard to the case of ASCII letters.
+bool equalsIgnoreCase(std::string_view a, std::string_view b);
+
+}  // namespace korven

@@ -1,0 +1,38 @@
+#pragma once
+// The one context of a korven program: every subsystem's state lives here,
+// and every operation takes it first.
+
+#include <string_view>
+
+#include "driver/driver_state.h"
+#include "exec/control_options.h"
+#include "exec/exec_state.h"
+#include "expr/variable_store.h"
+#include "io/allocations.h"
+#include "loader/loader_state.h"
+#include "loader/statement.h"
+#include "platform/platform.h"
+
+namespace korven {
+
+struct Interpreter {
+    explicit Interpreter(Platform& platform) : platform(platform) {}
+    Interpreter(const Interpreter&) = delete;
+    Interpreter& operator=(const Interpreter&) = delete;
+
+    Platform& platform;
+    DriverState driver;
+    Script script;
+    LoaderState loader;
+    ControlOptions options;
+    ConditionCodes codes;
+    ExecState exec;
+    VariableStore store;
+    AllocationList allocations;
+    DatasetSearch datasetSearch;
+
+    void write(std::string_view text) { platform.writeOut(text); }
+    Statement& statement(StatementIndex index) { return script.statementList[index]; }
+};
+
+}  // namespace korven

@@ -1,0 +1,50 @@
+#pragma once
+// Allocated files: a short file name tied to a data set (a path), and the
+// stream OPENFILE opened for it. One list for the whole program.
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace korven {
+
+struct FileAllocation {
+    std::unique_ptr<InputFile> input;     // open for INPUT
+    std::unique_ptr<OutputFile> output;   // open for OUTPUT
+    char disposition = 'O';   // 'O' OLD or SHR, 'N' NEW, 'M' MOD
+    char direction = 0;       // 0 before the first OPENFILE, then 'I' or 'O'
+    char openState = 'N';     // 'N' closed, 'Y' open
+    std::string name;         // as written in ALLOC
+    std::string datasetName;
+};
+
+class AllocationList {
+public:
+    // The allocation of that file name (ignoring case), or nullptr.
+    FileAllocation* findAllocation(std::string_view name);
+    FileAllocation& append(FileAllocation allocation);
+    // Removes the allocation of that name, if any.
+    void remove(std::string_view name);
+    bool empty() const { return records.empty(); }
+    // Closes every open stream and discards every record.
+    void closeAll();
+
+private:
+    std::vector<std::unique_ptr<FileAllocation>> records;   // order of ALLOC
+    std::unordered_map<std::string, FileAllocation*> index; // upper-cased name
+};
+
+// The pending LISTDSI search of the running run.
+struct DatasetSearch {
+    std::vector<FileEntry> matches;
+    std::size_t nextMatch = 0;
+    bool pending = false;
+};
+
+}  // namespace korven

@@ -1,0 +1,32 @@
+#pragma once
+// Terminal, file, data-set and command statements.
+
+#include <string_view>
+
+#include "exec/flow.h"
+#include "expr/tokenizer.h"
+
+namespace korven {
+
+struct Interpreter;
+
+Flow executeWrite(Interpreter& in, Tokenizer& scan);
+Flow executeWriteNr(Interpreter& in, Tokenizer& scan);
+Flow executeRead(Interpreter& in, Tokenizer& scan);
+Flow executeReadDval(Interpreter& in, Tokenizer& scan);
+Flow executeTermin(Interpreter& in, Tokenizer& scan);
+
+Flow executeOpenFile(Interpreter& in, Tokenizer& scan);
+Flow executeCloseFile(Interpreter& in, Tokenizer& scan);
+Flow executeGetFile(Interpreter& in, Tokenizer& scan);
+Flow executePutFile(Interpreter& in, Tokenizer& scan);
+
+Flow executeAlloc(Interpreter& in, Tokenizer& scan);
+Flow executeFree(Interpreter& in, Tokenizer& scan);
+Flow executeListDsi(Interpreter& in, Tokenizer& scan);
+
+// Runs a command line (the whole text of a command statement, or the text
+// after the DOS keyword).
+Flow executeCommand(Interpreter& in, std::string_view commandText);
+
+}  // namespace korven

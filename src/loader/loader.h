@@ -1,0 +1,19 @@
+#pragma once
+// Loading a script file into the statement list.
+
+#include <string_view>
+
+namespace korven {
+
+struct Interpreter;
+
+// Loads driver.scriptName: 0 when the script loaded without error, 12
+// otherwise (its messages already written).
+int loadScript(Interpreter& in);
+
+// Builds the statement list from the bytes of a script file, appending to
+// the current (reset) loader state; reports load errors as found. Gives
+// true when the load did not fail. Unit tests load from memory with it.
+bool loadScriptText(Interpreter& in, std::string_view bytes);
+
+}  // namespace korven

@@ -1,0 +1,148 @@
+#include "platform/fake_platform.h"
+
+#include <algorithm>
+
+namespace korven {
+
+namespace {
+
+class FakeInput final : public InputFile {
+public:
+    explicit FakeInput(std::string content) : content(std::move(content)) {}
+    bool readLine(std::string& line) override {
+        if (position >= content.size()) return false;
+        std::size_t end = content.find('\n', position);
+        if (end == std::string::npos) end = content.size();
+        line = content.substr(position, end - position);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        position = end + 1;
+        return true;
+    }
+    bool close() override { return true; }
+
+private:
+    std::string content;
+    std::size_t position = 0;
+};
+
+class FakeOutput final : public OutputFile {
+public:
+    explicit FakeOutput(std::string& target) : target(target) {}
+    bool write(std::string_view text) override {
+        target.append(text);
+        return true;
+    }
+    bool close() override { return true; }
+
+private:
+    std::string& target;
+};
+
+}  // namespace
+
+bool FakePlatform::readLine(std::string& line) {
+    if (inputLines.empty()) return false;
+    line = inputLines.front();
+    inputLines.pop_front();
+    return true;
+}
+
+std::optional<std::string> FakePlatform::getEnv(const std::string& name) {
+    auto found = environment.find(name);
+    if (found == environment.end()) return std::nullopt;
+    return found->second;
+}
+
+void FakePlatform::setEnv(const std::string& name, const std::optional<std::string>& value) {
+    if (value) environment[name] = *value;
+    else environment.erase(name);
+}
+
+std::string FakePlatform::absolute(std::string_view name) const {
+    std::string path(name);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (!path.empty() && path[0] == '/') return path;
+    if (path.rfind("./", 0) == 0) path = path.substr(2);
+    return workingDirectory + "/" + path;
+}
+
+std::optional<std::string> FakePlatform::resolvePath(std::string_view name) {
+    std::string path = absolute(name);
+    if (files.count(path)) return path;
+    for (const auto& [candidate, content] : files) {
+        if (candidate.size() == path.size() &&
+            std::equal(candidate.begin(), candidate.end(), path.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            })) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+bool FakePlatform::isRegularFile(const std::string& path) { return files.count(absolute(path)) > 0; }
+
+std::optional<std::string> FakePlatform::readWholeFile(const std::string& path) {
+    auto found = files.find(absolute(path));
+    if (found == files.end()) return std::nullopt;
+    return found->second;
+}
+
+std::unique_ptr<InputFile> FakePlatform::openInput(const std::string& path) {
+    auto found = files.find(absolute(path));
+    if (found == files.end()) return nullptr;
+    return std::make_unique<FakeInput>(found->second);
+}
+
+std::unique_ptr<OutputFile> FakePlatform::openOutput(const std::string& path, WriteMode mode) {
+    std::string& target = files[absolute(path)];
+    if (mode == WriteMode::Truncate) target.clear();
+    return std::make_unique<FakeOutput>(target);
+}
+
+std::vector<FileEntry> FakePlatform::findFiles(std::string_view pattern) {
+    std::vector<FileEntry> result;
+    auto path = resolvePath(pattern);
+    if (!path) return result;
+    FileEntry entry;
+    entry.path = *path;
+    entry.name = path->substr(path->rfind('/') + 1);
+    entry.size = files[*path].size();
+    if (auto m = modified.find(*path); m != modified.end()) entry.modified = m->second;
+    result.push_back(entry);
+    return result;
+}
+
+bool FakePlatform::changeDirectory(const std::string& path) {
+    workingDirectory = absolute(path);
+    return true;
+}
+
+std::optional<std::string> FakePlatform::findProgram(std::string_view name) {
+    auto found = programs.find(std::string(name));
+    if (found == programs.end()) return std::nullopt;
+    return found->first;
+}
+
+ProgramResult FakePlatform::runProgram(const std::string& path, const std::vector<std::string>& args) {
+    std::string line = path;
+    for (std::size_t i = 1; i < args.size(); ++i) line += " " + args[i];
+    ranCommands.push_back(line);
+    auto found = programs.find(path);
+    if (found == programs.end()) return {StartFailure::NotFound, 0};
+    return {StartFailure::None, found->second};
+}
+
+int FakePlatform::runShell(const std::string&, const std::string& text) {
+    ranCommands.push_back("shell: " + text);
+    return shellStatus;
+}
+
+int FakePlatform::runInteractive(const std::string& interpreter) {
+    ranCommands.push_back("interactive: " + interpreter);
+    return shellStatus;
+}
+
+std::vector<std::string> FakePlatform::expandWildcard(const std::string&) { return {}; }
+
+}  // namespace korven

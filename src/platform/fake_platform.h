@@ -1,0 +1,60 @@
+#pragma once
+// The in-memory platform of the unit tests: a console with scripted input
+// and recorded output, an environment map, files in memory, a fixed clock
+// and scripted program results. It records the programs it was asked to run.
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace korven {
+
+class FakePlatform final : public Platform {
+public:
+    // Console
+    std::string output;
+    std::deque<std::string> inputLines;   // each is one line without "\n"
+    // Environment
+    std::map<std::string, std::string> environment;
+    // Files by path ("/" separated); directories are implied by paths.
+    std::map<std::string, std::string> files;
+    std::map<std::string, LocalTime> modified;
+    std::string workingDirectory = "/work";
+    // Programs: exit status by program name; names absent are not found.
+    std::map<std::string, int> programs;
+    int shellStatus = 0;
+    std::vector<std::string> ranCommands;   // "program args..." or "shell: text"
+    LocalTime clock{1996, 3, 5, 14, 7, 9};
+
+    void writeOut(std::string_view text) override { output.append(text); }
+    void flushOut() override {}
+    bool readLine(std::string& line) override;
+
+    std::optional<std::string> getEnv(const std::string& name) override;
+    void setEnv(const std::string& name, const std::optional<std::string>& value) override;
+
+    std::optional<std::string> resolvePath(std::string_view name) override;
+    bool isRegularFile(const std::string& path) override;
+    std::optional<std::string> readWholeFile(const std::string& path) override;
+    std::unique_ptr<InputFile> openInput(const std::string& path) override;
+    std::unique_ptr<OutputFile> openOutput(const std::string& path, WriteMode mode) override;
+    std::vector<FileEntry> findFiles(std::string_view pattern) override;
+    std::string currentDirectory() override { return workingDirectory; }
+    bool changeDirectory(const std::string& path) override;
+
+    std::optional<std::string> findProgram(std::string_view name) override;
+    ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args) override;
+    int runShell(const std::string& interpreter, const std::string& text) override;
+    int runInteractive(const std::string& interpreter) override;
+    std::vector<std::string> expandWildcard(const std::string& word) override;
+
+    LocalTime now() override { return clock; }
+
+    // Full path of a name relative to workingDirectory.
+    std::string absolute(std::string_view name) const;
+};
+
+}  // namespace korven

@@ -1,0 +1,122 @@
+#pragma once
+// Every operating-system service the interpreter uses: console, environment,
+// file system, program execution and clock. Nothing outside this folder
+// includes a POSIX header; the interpreter sees only this interface, so the
+// unit tests can run it on the in-memory double of fake_platform.h.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korven {
+
+struct LocalTime {
+    int year = 1980;   // four digits
+    int month = 1;     // 1..12
+    int day = 1;       // 1..31
+    int hour = 0;      // 0..23
+    int minute = 0;    // 0..59
+    int second = 0;    // 0..59
+};
+
+// One regular file found by a search pattern.
+struct FileEntry {
+    std::string name;     // the last component, as the file system has it
+    std::string path;     // the path to open it by
+    std::uint64_t size = 0;
+    LocalTime modified;   // local time of the last write
+};
+
+// A text file opened for reading by GETFILE.
+class InputFile {
+public:
+    virtual ~InputFile() = default;
+    // Reads the next whole line without its line feed (a carriage return
+    // before the line feed is dropped). False at end of file or on error.
+    virtual bool readLine(std::string& line) = 0;
+    virtual bool close() = 0;
+};
+
+// A text file opened for writing by PUTFILE.
+class OutputFile {
+public:
+    virtual ~OutputFile() = default;
+    virtual bool write(std::string_view text) = 0;
+    virtual bool close() = 0;
+};
+
+enum class StartFailure {
+    None,          // the program ran; status holds its exit status
+    NotFound,      // no such program: the line goes to the command interpreter
+    NoResources,   // memory, argument list, format: LASTCC 16
+    Other,         // permission and the rest: LASTCC 20
+};
+
+struct ProgramResult {
+    StartFailure failure = StartFailure::None;
+    int status = 0;   // exit code, or 128 + signal number
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // ---- Console -------------------------------------------------------
+    virtual void writeOut(std::string_view text) = 0;
+    virtual void flushOut() = 0;
+    // Reads one line of standard input without its line feed. False when
+    // the input is at its end before any character of the line. Standard
+    // output is flushed first.
+    virtual bool readLine(std::string& line) = 0;
+
+    // ---- Environment ---------------------------------------------------
+    virtual std::optional<std::string> getEnv(const std::string& name) = 0;
+    // Sets the variable in the program's own environment (inherited by
+    // programs started later); nullopt removes it.
+    virtual void setEnv(const std::string& name, const std::optional<std::string>& value) = 0;
+
+    // ---- File system ---------------------------------------------------
+    // Reads "\" as "/", tries the name exactly, then matches each component
+    // without regard to ASCII case. Gives the path of an existing entry of
+    // any type, or nullopt.
+    virtual std::optional<std::string> resolvePath(std::string_view name) = 0;
+    virtual bool isRegularFile(const std::string& path) = 0;
+    virtual std::optional<std::string> readWholeFile(const std::string& path) = 0;
+    virtual std::unique_ptr<InputFile> openInput(const std::string& path) = 0;
+    enum class WriteMode { Truncate, Append };
+    virtual std::unique_ptr<OutputFile> openOutput(const std::string& path, WriteMode mode) = 0;
+    // The regular files (names not starting with ".") of the pattern's
+    // directory whose names match its last component (fnmatch, ignoring
+    // case), sorted by byte order of their names.
+    virtual std::vector<FileEntry> findFiles(std::string_view pattern) = 0;
+    virtual std::string currentDirectory() = 0;
+    virtual bool changeDirectory(const std::string& path) = 0;
+
+    // ---- Programs ------------------------------------------------------
+    // Looks a program name up: a name with "/" as that path only, else each
+    // PATH entry in order; case-insensitive names. Regular executable files.
+    virtual std::optional<std::string> findProgram(std::string_view name) = 0;
+    // Starts the program with argv = args (args[0] is the name as written)
+    // and waits for it.
+    virtual ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args) = 0;
+    // Runs "interpreter -c text" and waits; -1 when it cannot be started.
+    virtual int runShell(const std::string& interpreter, const std::string& text) = 0;
+    // Runs the interpreter with no arguments (interactive); -1 when it
+    // cannot be started.
+    virtual int runInteractive(const std::string& interpreter) = 0;
+    // glob(3) of one word; empty when nothing matches.
+    virtual std::vector<std::string> expandWildcard(const std::string& word) = 0;
+
+    // ---- Clock ---------------------------------------------------------
+    virtual LocalTime now() = 0;
+};
+
+// Runs the work on a thread with a stack large enough for deep procedure
+// and block nesting, and waits for it.
+void runWithLargeStack(const std::function<void()>& work);
+
+}  // namespace korven

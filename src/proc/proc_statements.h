@@ -1,0 +1,15 @@
+#pragma once
+// PROC parameter binding, SYSCALL and nested scripts.
+
+#include "exec/flow.h"
+#include "expr/tokenizer.h"
+
+namespace korven {
+
+struct Interpreter;
+
+Flow bindProcParameters(Interpreter& in, Tokenizer& scan);
+Flow executeSyscall(Interpreter& in, Tokenizer& scan);
+Flow executeNestedScript(Interpreter& in, Tokenizer& scan);
+
+}  // namespace korven

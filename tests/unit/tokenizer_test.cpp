@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "expr/tokenizer.h"
+
+namespace korven {
+namespace {
+
+struct TokenRow {
+    std::string input;
+    std::vector<std::pair<TokenKind, std::string>> tokens;
+};
+
+std::vector<std::pair<TokenKind, std::string>> tokensOf(const std::string& text, std::size_t limit = 8) {
+    Tokenizer scan(text);
+    std::vector<std::pair<TokenKind, std::string>> result;
+    for (std::size_t i = 0; i < limit; ++i) {
+        scan.nextToken();
+        if (scan.tokenKind == TokenKind::EndOfText) break;
+        result.emplace_back(scan.tokenKind, std::string(scan.tokenText));
+    }
+    return result;
+}
+
+constexpr auto Op = TokenKind::Operator;
+constexpr auto Var = TokenKind::VariableRef;
+constexpr auto Num = TokenKind::Number;
+constexpr auto Word = TokenKind::Word;
+
+TEST(Tokenizer, ReadsTheTableOfInputs) {
+    const std::vector<TokenRow> rows = {
+        {"ABC.DEF", {{Word, "ABC.DEF"}}},
+        {"&ABC.DEF", {{Var, "ABC"}, {Word, "DEF"}}},
+        {"&ABC..DEF", {{Var, "ABC"}, {Word, ".DEF"}}},
+        {"<>", {{Op, "<"}, {Op, ">"}}},
+        {"=>", {{Op, "="}, {Op, ">"}}},
+        {"=<", {{Op, "="}, {Op, "<"}}},
+        {"^", {{Op, "^"}}},
+        {"^=< x", {{Op, "^=<"}, {Word, "x"}}},
+        {"&1", {{Op, "&"}, {Num, "1"}}},
+        {"a && b", {{Word, "a"}, {Op, "&&"}, {Word, "b"}}},
+        {"12AB 1.5", {{Num, "12AB"}, {Num, "1.5"}}},
+        {"a**b//c", {{Word, "a"}, {Op, "**"}, {Word, "b"}, {Op, "//"}, {Word, "c"}}},
+        {"x\ty", {{Word, "x"}, {Word, "y"}}},
+        {"x\ny", {{Word, "x\ny"}}},
+        {"   ", {}},
+        {"A:B,C", {{Word, "A"}, {Op, ":"}, {Word, "B"}, {Op, ","}, {Word, "C"}}},
+        {"'quoted text'", {{Word, "'quoted"}, {Word, "text'"}}},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(tokensOf(row.input), row.tokens) << "input: " << row.input;
+    }
+}
+
+TEST(Tokenizer, PercentGivesTheSameEmptyWordForever) {
+    Tokenizer scan("5%2");
+    scan.nextToken();
+    EXPECT_EQ(scan.tokenKind, Num);
+    for (int i = 0; i < 3; ++i) {
+        scan.nextToken();
+        EXPECT_EQ(scan.tokenKind, Word);
+        EXPECT_EQ(scan.tokenText, "");
+        EXPECT_EQ(scan.scanCursor, 1u);
+    }
+}
+
+TEST(Tokenizer, HighBytesAreWordCharactersButTheComparisonSignsEndWords) {
+    std::string text = "a\x80" "b" "\xF2" "c";
+    Tokenizer scan(text);
+    scan.nextToken();
+    EXPECT_EQ(scan.tokenText, "a\x80" "b");
+    scan.nextToken();
+    EXPECT_EQ(scan.tokenKind, Word);
+    EXPECT_EQ(scan.tokenText, "");
+}
+
+TEST(Tokenizer, TokensHaveNoLengthLimit) {
+    std::string longWord(100000, 'x');
+    auto tokens = tokensOf(longWord + " y");
+    ASSERT_EQ(tokens.size(), 2u);
+    EXPECT_EQ(tokens[0].second.size(), 100000u);
+}
+
+}  // namespace
+}  // namespace korven
