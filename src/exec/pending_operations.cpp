@@ -10,7 +10,6 @@ Flow executeDo(Interpreter&, Tokenizer&) { return Flow::advance(); }
 Flow executeDoStep(Interpreter&, Tokenizer&) { return Flow::advance(); }
 Flow executeWhileTest(Interpreter&, Tokenizer&) { return Flow::advance(); }
 Flow executeUntilTest(Interpreter&, Tokenizer&) { return Flow::advance(); }
-Flow executeWhenTest(Interpreter&, Tokenizer&) { return Flow::advance(); }
 Flow executeGoto(Interpreter&, Tokenizer&) { return Flow::advance(); }
 Flow executeError(Interpreter&, Tokenizer&) { return Flow::advance(); }
 Flow executeExit(Interpreter&, Tokenizer&) { return Flow::endRun(); }
