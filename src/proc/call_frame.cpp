@@ -1,0 +1,54 @@
+#include "proc/call_frame.h"
+
+#include <utility>
+
+#include "interpreter.h"
+
+namespace korven {
+
+void saveCallFrame(Interpreter& in, CallFrame& frame) {
+    frame.options = in.options;
+    frame.scanLimit = in.exec.scanLimit;
+    frame.maxcc = in.codes.maxcc;
+    frame.currentStatement = in.exec.currentStatement;
+    frame.errorRoutine = in.exec.errorRoutine;
+    frame.errorReturnPoint = in.exec.errorReturnPoint;
+    frame.errorMode = in.exec.errorMode;
+    frame.inErrorRoutine = in.exec.inErrorRoutine;
+    frame.localVariables = std::move(in.store.localVariables);
+    in.store.localVariables.clear();
+    frame.datasetSearch = std::move(in.datasetSearch);
+    in.datasetSearch = DatasetSearch{};
+}
+
+void restoreCallFrame(Interpreter& in, CallFrame& frame) {
+    in.options = frame.options;
+    in.exec.scanLimit = frame.scanLimit;
+    in.codes.maxcc = frame.maxcc;
+    in.exec.currentStatement = frame.currentStatement;
+    in.exec.errorRoutine = frame.errorRoutine;
+    in.exec.errorReturnPoint = frame.errorReturnPoint;
+    in.exec.errorMode = frame.errorMode;
+    in.exec.inErrorRoutine = frame.inErrorRoutine;
+    in.store.localVariables = std::move(frame.localVariables);
+    in.datasetSearch = std::move(frame.datasetSearch);
+}
+
+void saveScriptFrame(Interpreter& in, ScriptFrame& frame) {
+    saveCallFrame(in, frame.call);
+    frame.script = std::move(in.script);
+    in.script = Script{};
+    frame.globalAliases = std::move(in.store.globalAliases);
+    in.store.globalAliases.clear();
+    frame.namedGlobals = std::move(in.store.namedGlobals);
+    in.store.namedGlobals.clear();
+}
+
+void restoreScriptFrame(Interpreter& in, ScriptFrame& frame) {
+    in.script = std::move(frame.script);
+    in.store.globalAliases = std::move(frame.globalAliases);
+    in.store.namedGlobals = std::move(frame.namedGlobals);
+    restoreCallFrame(in, frame.call);
+}
+
+}  // namespace korven

@@ -1,0 +1,81 @@
+// KORVEN: loads and runs another script file inside the running one, with
+// a scope of its own that reaches only the top-level GLOBAL variables.
+#include <string>
+
+#include "driver/driver.h"
+#include "exec/executor.h"
+#include "expr/char_classes.h"
+#include "expr/substitution.h"
+#include "interpreter.h"
+#include "loader/messages.h"
+#include "proc/call_frame.h"
+#include "proc/proc_statements.h"
+
+namespace korven {
+
+namespace {
+
+// Puts the caller back however the nested run is left.
+class NestedRun {
+public:
+    explicit NestedRun(Interpreter& in) : in(in) {
+        saveScriptFrame(in, frame);
+        forgetCallerRoutine();
+        ++in.exec.nestingLevel;
+    }
+    ~NestedRun() {
+        --in.exec.nestingLevel;
+        restoreScriptFrame(in, frame);
+    }
+    NestedRun(const NestedRun&) = delete;
+    NestedRun& operator=(const NestedRun&) = delete;
+
+private:
+    Interpreter& in;
+    ScriptFrame frame;
+
+    // The caller's ERROR routine and its return point are records of the
+    // caller's statement list, which the nested script does not have. Its
+    // errors end it instead, and reach that routine through the caller's
+    // LASTCC when the caller goes on.
+    void forgetCallerRoutine() {
+        in.exec.errorReturnPoint.reset();
+        if (in.exec.errorMode != ErrorMode::ErrorRoutine) return;
+        in.exec.errorMode = ErrorMode::ErrorOff;
+        in.exec.errorRoutine = noStatement;
+    }
+};
+
+}  // namespace
+
+Flow executeNestedScript(Interpreter& in, Tokenizer& scan) {
+    std::size_t operandStart = scan.scanCursor < scan.text.size() ? scan.scanCursor + 1 : scan.text.size();
+    std::string operand = substitute(in, scan.text.substr(operandStart), Evaluate::No);
+    if (in.options.conlist || in.options.list) in.write("KORVEN " + operand + "\n");
+    if (in.exec.nestingLevel >= maxScriptDepth) raiseCondition(in, 16, 4);
+
+    std::string_view rest(operand);
+    std::size_t nameStart = 0;
+    while (nameStart < rest.size() && isBlank(rest[nameStart])) ++nameStart;
+    std::size_t nameEnd = nameStart;
+    while (nameEnd < rest.size() && !isBlank(rest[nameEnd])) ++nameEnd;
+    std::size_t parametersStart = nameEnd;
+    while (parametersStart < rest.size() && isBlank(rest[parametersStart])) ++parametersStart;
+    in.driver.scriptName = std::string(rest.substr(nameStart, nameEnd - nameStart));
+    in.driver.parameterText = std::string(rest.substr(parametersStart));
+
+    {
+        NestedRun run(in);
+        in.codes.lastcc = static_cast<std::int16_t>(loadAndRun(in));
+    }
+    // An EXIT ends the nested script only; a QUIT, or an error that ended
+    // it, also ends every caller up to one that has NOFLUSH or MAIN on.
+    in.exec.exitRequested = false;
+    if (in.exec.quitRequested) {
+        if (!in.options.noflush && !in.options.main) return Flow::endRun();
+        in.exec.quitRequested = false;
+    }
+    return completeCommand(in);
+}
+
+}  // namespace korven

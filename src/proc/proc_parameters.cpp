@@ -1,0 +1,278 @@
+// PROC: the declaration of a script's or procedure's parameters, and the
+// binding of the caller's parameter string to them.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "expr/char_classes.h"
+#include "expr/variable_store.h"
+#include "interpreter.h"
+#include "loader/messages.h"
+#include "proc/proc_statements.h"
+
+namespace korven {
+
+namespace {
+
+// ---- Declaration -----------------------------------------------------
+
+enum class ParameterKind : std::uint8_t { Positional, Switch, Valued };
+
+struct ParameterRecord {
+    ParameterKind kind;
+    std::string name;   // as declared
+};
+
+struct Declaration {
+    std::vector<ParameterRecord> positionals;
+    std::vector<ParameterRecord> keywords;
+    std::unordered_map<std::string, std::size_t> keywordIndex;   // upper-cased name
+
+    bool empty() const { return positionals.empty() && keywords.empty(); }
+
+    const ParameterRecord* findKeyword(std::string_view name) const {
+        auto found = keywordIndex.find(upperCased(name));
+        return found == keywordIndex.end() ? nullptr : &keywords[found->second];
+    }
+
+    void addKeyword(ParameterRecord record) {
+        // A keyword declared twice binds through its first declaration.
+        keywordIndex.emplace(upperCased(record.name), keywords.size());
+        keywords.push_back(std::move(record));
+    }
+};
+
+// Reads the group whose "(" stands at text[pos]: gives its inside, nested
+// pairs kept, and leaves pos after the closing ")" (at the end of the text
+// when the group is not closed).
+std::string_view readGroup(std::string_view text, std::size_t& pos) {
+    std::size_t start = pos + 1;
+    int depth = 0;
+    for (std::size_t i = pos; i < text.size(); ++i) {
+        if (text[i] == '(') {
+            ++depth;
+        } else if (text[i] == ')' && --depth == 0) {
+            pos = i + 1;
+            return text.substr(start, i - start);
+        }
+    }
+    pos = text.size();
+    return start < text.size() ? text.substr(start) : std::string_view();
+}
+
+std::size_t skipBlanksFrom(std::string_view text, std::size_t pos) {
+    while (pos < text.size() && isBlank(text[pos])) ++pos;
+    return pos;
+}
+
+bool isComma(const Tokenizer& scan) {
+    return scan.tokenKind == TokenKind::Operator && scan.tokenText == ",";
+}
+
+// The next declared name, one comma before it passed over. An empty word
+// (at "%" and the comparison signs the tokenizer does not take) is the
+// empty name, and nothing after it is read.
+bool nextName(Tokenizer& scan) {
+    scan.nextToken();
+    if (isComma(scan)) scan.nextToken();
+    if (scan.tokenKind == TokenKind::EndOfText) return false;
+    if (scan.tokenKind == TokenKind::Word && scan.tokenText.empty()) scan.scanCursor = scan.text.size();
+    return true;
+}
+
+// The count of positional parameters: the leading digits of the first token.
+std::size_t positionalCount(std::string_view token) {
+    // Past this no statement can name enough parameters; the count only
+    // needs to stay larger than any real list of names.
+    constexpr std::size_t saturated = static_cast<std::size_t>(1) << 40;
+    std::size_t count = 0;
+    for (char c : token) {
+        if (!isDigit(c)) break;
+        count = count * 10 + static_cast<std::size_t>(c - '0');
+        if (count > saturated) count = saturated;
+    }
+    return count;
+}
+
+Declaration readDeclaration(Interpreter& in, Tokenizer& scan) {
+    Declaration declaration;
+    scan.nextToken();
+    std::size_t count = positionalCount(scan.tokenText);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!nextName(scan)) raiseCondition(in, 528, 32);
+        if (scan.tokenKind != TokenKind::Word) raiseCondition(in, 532, 40);
+        declaration.positionals.push_back({ParameterKind::Positional, std::string(scan.tokenText)});
+    }
+    while (nextName(scan)) {
+        if (scan.tokenKind != TokenKind::Word) raiseCondition(in, 532, 40);
+        ParameterRecord record{ParameterKind::Switch, std::string(scan.tokenText)};
+        std::string defaultValue;
+        std::size_t pos = skipBlanksFrom(scan.text, scan.scanCursor);
+        if (pos < scan.text.size() && scan.text[pos] == '(') {
+            record.kind = ParameterKind::Valued;
+            defaultValue = std::string(readGroup(scan.text, pos));
+            scan.scanCursor = pos;
+        }
+        assignVariable(in, record.name, defaultValue);
+        declaration.addKeyword(std::move(record));
+    }
+    return declaration;
+}
+
+// ---- Binding ---------------------------------------------------------
+
+// Scans the parameter string character by character. Prompting is allowed
+// only for the PROC that opens a script; elsewhere the first problem is
+// remembered and raised once binding stops.
+class Binder {
+public:
+    Binder(Interpreter& in, const Declaration& declaration, bool prompting)
+        : in(in), declaration(declaration), prompting(prompting), text(in.driver.parameterText) {}
+
+    void bind() {
+        text = upperCased(text);
+        pos = skipBlanksFrom(text, 0);
+        if (declaration.positionals.size() == 1 && declaration.keywords.empty()) {
+            bindSinglePositional();
+        } else if (bindPositionals() && !declaration.keywords.empty()) {
+            bindKeywords();
+        }
+        if (pendingMessage != 0) raiseCondition(in, 560, pendingMessage);
+    }
+
+private:
+    Interpreter& in;
+    const Declaration& declaration;
+    bool prompting;
+    std::string& text;
+    std::size_t pos = 0;
+    int pendingMessage = 0;
+
+    bool usedUp() const { return pos >= text.size(); }
+
+    std::string ask(std::string_view prompt) {
+        in.write(prompt);
+        std::string answer;
+        if (!in.platform.readLine(answer)) answer.clear();
+        return answer;
+    }
+
+    // A positional parameter the string does not supply.
+    bool bindMissingPositional(const ParameterRecord& record) {
+        if (!prompting) {
+            pendingMessage = 37;
+            return false;
+        }
+        std::string answer = ask("Enter " + record.name + ": ");
+        assignVariable(in, record.name, std::string_view(answer).substr(skipBlanksFrom(answer, 0)));
+        return true;
+    }
+
+    void bindSinglePositional() {
+        const ParameterRecord& record = declaration.positionals.front();
+        if (usedUp()) {
+            bindMissingPositional(record);
+            return;
+        }
+        assignVariable(in, record.name, std::string_view(text).substr(pos));
+    }
+
+    bool bindPositionals() {
+        bool stringUsedUp = false;
+        std::size_t keywordStart = std::string::npos;
+        for (const ParameterRecord& record : declaration.positionals) {
+            if (!stringUsedUp) {
+                pos = skipBlanksFrom(text, pos);
+                stringUsedUp = usedUp();
+            }
+            if (stringUsedUp) {
+                if (!bindMissingPositional(record)) return false;
+                continue;
+            }
+            std::size_t wordStart = pos;
+            while (pos < text.size() && !isBlank(text[pos]) && text[pos] != ',') ++pos;
+            std::string_view word = std::string_view(text).substr(wordStart, pos - wordStart);
+            if (pos < text.size() && text[pos] == ',') ++pos;
+            // A keyword where a positional value was expected: the value is
+            // missing, and the keywords are read from this word on.
+            if (!declaration.keywords.empty() && declaration.findKeyword(word.substr(0, word.find('(')))) {
+                stringUsedUp = true;
+                keywordStart = wordStart;
+                if (!bindMissingPositional(record)) return false;
+                continue;
+            }
+            assignVariable(in, record.name, word);
+        }
+        if (keywordStart != std::string::npos) pos = keywordStart;
+        return true;
+    }
+
+    void bindKeywords() {
+        while (true) {
+            // Blanks and commas in any mix separate keywords: a comma
+            // standing between blanks must not become an empty keyword.
+            while (pos < text.size() && (isBlank(text[pos]) || text[pos] == ',')) ++pos;
+            if (usedUp()) return;
+            std::size_t wordStart = pos;
+            while (pos < text.size() && !isBlank(text[pos]) && text[pos] != '(' && text[pos] != ',') ++pos;
+            std::string word = text.substr(wordStart, pos - wordStart);
+            if (pos < text.size() && text[pos] == ',') {
+                ++pos;
+            } else if (word.empty() && pos < text.size() && text[pos] == '(') {
+                readGroup(text, pos);
+                word = text.substr(wordStart, pos - wordStart);
+            }
+            const ParameterRecord* record = declaration.findKeyword(word);
+            if (!record) {
+                if (!reenter(word)) return;
+                continue;
+            }
+            if (record->kind == ParameterKind::Switch) {
+                assignVariable(in, record->name, word);
+            } else if (!bindValuedKeyword(*record)) {
+                return;
+            }
+        }
+    }
+
+    bool bindValuedKeyword(const ParameterRecord& record) {
+        pos = skipBlanksFrom(text, pos);
+        std::string value;
+        if (pos < text.size() && text[pos] == '(') value = std::string(readGroup(text, pos));
+        if (value.empty()) {
+            if (!prompting) {
+                pendingMessage = 38;
+                return false;
+            }
+            value = ask("Enter value of " + record.name + ": ");
+        }
+        assignVariable(in, record.name, value);
+        return true;
+    }
+
+    // An undeclared keyword: the answer takes its place in the string.
+    bool reenter(const std::string& word) {
+        if (!prompting) {
+            pendingMessage = 39;
+            return false;
+        }
+        std::string answer = ask("Invalid or undefined keyword: " + word + "\nRe-enter: ");
+        text = upperCased(answer) + text.substr(pos);
+        pos = 0;
+        return true;
+    }
+};
+
+}  // namespace
+
+Flow bindProcParameters(Interpreter& in, Tokenizer& scan) {
+    Declaration declaration = readDeclaration(in, scan);
+    if (declaration.empty()) return Flow::advance();
+    bool prompting = in.statement(in.exec.currentStatement).mode() == '1';
+    Binder(in, declaration, prompting).bind();
+    return Flow::advance();
+}
+
+}  // namespace korven
