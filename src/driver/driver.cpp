@@ -1,19 +1,65 @@
 #include "driver/driver.h"
 
+#include <algorithm>
+#include <array>
+
 #include "exec/executor.h"
+#include "expr/tokenizer.h"
 #include "interpreter.h"
 #include "loader/loader.h"
+#include "loader/messages.h"
 
 namespace korven {
 
-bool isInternalCommand(std::string_view) { return false; }
+namespace {
 
-// Placeholder: ".krv" appended, current directory only.
-bool resolveScript(Interpreter& in) {
-    std::string& name = in.driver.scriptName;
-    if (name.find('.') == std::string::npos) name += ".krv";
-    auto path = in.platform.resolvePath(name);
-    return path && in.platform.isRegularFile(*path);
+// In the order the command interpreter lists them.
+constexpr std::array<std::string_view, 11> internalCommandNames{
+    "cls", "copy", "dir", "del", "ren", "rename", "cd", "chdir", "type", "time", "date",
+};
+
+std::string environmentValue(Platform& platform, const char* name, bool* wasSet = nullptr) {
+    auto value = platform.getEnv(name);
+    if (wasSet) *wasSet = value.has_value();
+    return value.value_or(std::string());
+}
+
+int runLineMode(Interpreter& in, const std::vector<std::string>& args) {
+    resetSessionState(in);
+    in.driver.scriptName = args[0];
+    in.driver.parameterText.clear();
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (i > 1) in.driver.parameterText += ' ';
+        in.driver.parameterText += args[i];
+    }
+    int code = runTopLevel(in);
+    in.allocations.closeAll();
+    return code;
+}
+
+}  // namespace
+
+bool isInternalCommand(std::string_view word) {
+    return std::any_of(internalCommandNames.begin(), internalCommandNames.end(),
+                       [word](std::string_view name) { return equalsIgnoreCase(word, name); });
+}
+
+std::string commandInterpreter(const Interpreter& in) {
+    return in.driver.savedComspec.empty() ? std::string("/bin/sh") : in.driver.savedComspec;
+}
+
+void resetSessionState(Interpreter& in) {
+    in.exec.nestingLevel = 0;
+    in.loader.globalCount = 0;
+    in.exec.quitRequested = false;
+}
+
+void resetRunState(Interpreter& in) {
+    in.store.globalDeclarations.clear();
+    in.allocations.closeAll();
+    in.exec.errorRoutine = noStatement;
+    in.exec.errorMode = ErrorMode::ErrorOff;
+    in.exec.inErrorRoutine = false;
 }
 
 int loadAndRun(Interpreter& in) {
@@ -21,22 +67,35 @@ int loadAndRun(Interpreter& in) {
     return runScript(in, in.script.head);
 }
 
+int runTopLevel(Interpreter& in) {
+    resetRunState(in);
+    try {
+        return loadAndRun(in);
+    } catch (const ConditionRaised& raised) {
+        // Only the statement cycle catches conditions; one raised outside a
+        // run still ends the run with its code rather than the program.
+        return raised.code;
+    }
+}
+
 void releaseRun(Interpreter& in) {
     in.allocations.closeAll();
     in.script = Script{};
     in.store.clear();
+    in.datasetSearch = DatasetSearch{};
+    in.loader = LoaderState{};
+    in.options = ControlOptions{};
+    in.codes = ConditionCodes{};
+    in.exec = ExecState{};
 }
 
 int korvenMain(Platform& platform, const std::vector<std::string>& args) {
     Interpreter in(platform);
-    if (args.empty() || args[0].empty()) return 0;
-    in.driver.scriptName = args[0];
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (i > 1) in.driver.parameterText += ' ';
-        in.driver.parameterText += args[i];
-    }
-    int code = loadAndRun(in);
-    in.allocations.closeAll();
+    in.driver.savedComspec = environmentValue(platform, "COMSPEC");
+    in.driver.savedPrompt = environmentValue(platform, "PROMPT", &in.driver.promptWasSet);
+
+    bool lineMode = !args.empty() && !args[0].empty();
+    int code = lineMode ? runLineMode(in, args) : runCommandMode(in);
     platform.flushOut();
     return code & 0xFF;
 }

@@ -1,0 +1,120 @@
+// Command mode: the banner and the "-->" prompt loop.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "driver/driver.h"
+#include "expr/char_classes.h"
+#include "expr/tokenizer.h"
+#include "interpreter.h"
+
+namespace korven {
+
+namespace {
+
+constexpr std::array<std::string_view, 10> logo{
+    "  ██       ▄█▀    ▄██████▄    █████████▄    ██        ██  ███████████  ███▄      ██",
+    "  ██     ▄█▀     ██▀    ▀██   ██       ▀█▄  ██        ██  ██           ████▄     ██",
+    "  ██   ▄█▀      ██        ██  ██        ██  ▀█▄      ▄█▀  ██           ██ ▀█▄    ██",
+    "  ██ ▄█▀        ██        ██  ██       ▄█▀   ██      ██   ██           ██   ▀█▄  ██",
+    "  ████▄         ██        ██  █████████▀     ▀█▄    ▄█▀   █████████    ██     ▀█▄██",
+    "  ██ ▀█▄        ██        ██  ██   ▀█▄        ██    ██    ██           ██       ▀██",
+    "  ██   ▀█▄      ██        ██  ██     ▀█▄      ▀█▄  ▄█▀    ██           ██        ██",
+    "  ██     ▀█▄    ██▄      ▄██  ██       ▀█▄     ██  ██     ██           ██        ██",
+    "  ██       ▀█▄   ▀██▄▄▄▄██▀   ██        ██     ▀████▀     ██           ██        ██",
+    "  ██         ██    ▀▀▀▀▀▀     ██        ██      ▀██▀      ███████████  ██        ██",
+};
+
+constexpr std::string_view bannerText =
+    "\n"
+    "           kORVEN INTERPRETER V 1.08b\n"
+    "\n"
+    "LINEMODE:  korven name.krv parameters\n"
+    "           krv suffix is default and may be omitted.\n"
+    "\n"
+    "CMDMODE:   korven\n"
+    "           '-->' is command prompt. EXIT to end.\n"
+    "\n"
+    "\n";
+
+void writeBanner(Interpreter& in) {
+    in.write("\n");
+    for (std::string_view line : logo) {
+        in.write(line);
+        in.write("\n");
+    }
+    in.write(bannerText);
+}
+
+// The line feed never reaches a typed line, so it is not among the
+// characters that end the first word.
+bool endsFirstWord(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+
+std::string_view firstWord(std::string_view line) {
+    std::size_t end = 0;
+    while (end < line.size() && !endsFirstWord(line[end])) ++end;
+    return line.substr(0, end);
+}
+
+std::string_view trimmed(std::string_view text) {
+    std::size_t start = 0, end = text.size();
+    while (start < end && isBlank(text[start])) ++start;
+    while (end > start && isBlank(text[end - 1])) --end;
+    return text.substr(start, end - start);
+}
+
+void handToInterpreter(Interpreter& in, const std::string& line) {
+    in.platform.flushOut();
+    in.platform.runShell(commandInterpreter(in), line);
+}
+
+void runInternalCommand(Interpreter& in, std::string_view word, const std::string& line) {
+    // A child process cannot change our current directory, so CD and CHDIR
+    // are carried out here.
+    if (equalsIgnoreCase(word, "cd") || equalsIgnoreCase(word, "chdir")) {
+        changeDirectoryCommand(in, std::string_view(line).substr(word.size()));
+        return;
+    }
+    handToInterpreter(in, line);
+}
+
+}  // namespace
+
+int changeDirectoryCommand(Interpreter& in, std::string_view operand) {
+    std::string_view directory = trimmed(operand);
+    if (directory.empty()) {
+        in.write(in.platform.currentDirectory() + "\n");
+        return 0;
+    }
+    auto path = in.platform.resolvePath(directory);
+    if (path && in.platform.changeDirectory(*path)) return 0;
+    in.write("Invalid directory\n");
+    return 1;
+}
+
+int runCommandMode(Interpreter& in) {
+    writeBanner(in);
+    std::string line;
+    for (;;) {
+        resetSessionState(in);
+        in.write("-->");
+        if (!in.platform.readLine(line)) return 0;
+        std::string_view word = firstWord(line);
+        if (word.empty()) continue;
+        if (equalsIgnoreCase(word, "exit")) return 0;
+        if (isInternalCommand(word)) {
+            runInternalCommand(in, word, line);
+            continue;
+        }
+        in.driver.scriptName = std::string(word);
+        if (!resolveScript(in)) {
+            handToInterpreter(in, line);
+            continue;
+        }
+        in.driver.parameterText = line.substr(word.size());
+        runTopLevel(in);
+        releaseRun(in);
+    }
+}
+
+}  // namespace korven

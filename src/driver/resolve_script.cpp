@@ -1,0 +1,76 @@
+#include <string>
+#include <string_view>
+
+#include "driver/driver.h"
+#include "interpreter.h"
+
+namespace korven {
+
+namespace {
+
+constexpr std::string_view scriptExtension = ".krv";
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+std::string_view lastComponent(std::string_view name) {
+    std::size_t cut = name.find_last_of("/\\");
+    return cut == std::string_view::npos ? name : name.substr(cut + 1);
+}
+
+bool hasExtension(std::string_view name) {
+    std::string_view last = lastComponent(name);
+    return last != "." && last != ".." && last.find('.') != std::string_view::npos;
+}
+
+bool hasDirectoryPart(std::string_view name) {
+    for (char c : name)
+        if (isSeparator(c)) return true;
+    return false;
+}
+
+bool hasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+// The path of a regular file of that name (matched without regard to
+// case), or nullopt.
+std::optional<std::string> existingScript(Interpreter& in, std::string_view name) {
+    auto path = in.platform.resolvePath(name);
+    if (path && in.platform.isRegularFile(*path)) return path;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool resolveScript(Interpreter& in) {
+    std::string& name = in.driver.scriptName;
+    if (!hasExtension(name)) name += scriptExtension;
+    // A wildcard would otherwise match a file literally named so, which the
+    // search of the command interpreter never does.
+    if (hasWildcard(name)) return false;
+    if (auto path = existingScript(in, name)) {
+        name = *path;
+        return true;
+    }
+    if (hasDirectoryPart(name)) return false;
+
+    // The current directory was tried above; the PATH entries follow. An
+    // empty entry stands for the current directory, as for the shell.
+    std::string searchPath = in.platform.getEnv("PATH").value_or(std::string());
+    if (searchPath.empty()) return false;
+    std::size_t start = 0;
+    while (start <= searchPath.size()) {
+        std::size_t end = searchPath.find(':', start);
+        if (end == std::string::npos) end = searchPath.size();
+        std::string_view directory = std::string_view(searchPath).substr(start, end - start);
+        std::string candidate(directory.empty() ? std::string_view(".") : directory);
+        candidate += '/';
+        candidate += name;
+        if (auto path = existingScript(in, candidate)) {
+            name = *path;
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace korven
