@@ -1,19 +1,29 @@
 #include "io/allocations.h"
 
-#include <algorithm>
+#include <iterator>
 
 #include "loader/statement.h"
 
 namespace korven {
 
+bool FileAllocation::closeStream() {
+    bool closed = true;
+    if (input) closed = input->close();
+    if (output) closed = output->close() && closed;
+    input.reset();
+    output.reset();
+    openState = 'N';
+    return closed;
+}
+
 FileAllocation* AllocationList::findAllocation(std::string_view name) {
     auto found = index.find(upperCased(name));
-    return found == index.end() ? nullptr : found->second;
+    return found == index.end() ? nullptr : &*found->second;
 }
 
 FileAllocation& AllocationList::append(FileAllocation allocation) {
-    records.push_back(std::make_unique<FileAllocation>(std::move(allocation)));
-    FileAllocation* record = records.back().get();
+    records.push_back(std::move(allocation));
+    auto record = std::prev(records.end());
     index.emplace(upperCased(record->name), record);
     return *record;
 }
@@ -21,17 +31,12 @@ FileAllocation& AllocationList::append(FileAllocation allocation) {
 void AllocationList::remove(std::string_view name) {
     auto found = index.find(upperCased(name));
     if (found == index.end()) return;
-    FileAllocation* record = found->second;
+    records.erase(found->second);
     index.erase(found);
-    records.erase(std::find_if(records.begin(), records.end(),
-                               [record](const auto& r) { return r.get() == record; }));
 }
 
 void AllocationList::closeAll() {
-    for (auto& record : records) {
-        if (record->output) record->output->close();
-        if (record->input) record->input->close();
-    }
+    for (FileAllocation& record : records) record.closeStream();
     records.clear();
     index.clear();
 }

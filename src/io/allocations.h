@@ -3,6 +3,7 @@
 // stream OPENFILE opened for it. One list for the whole program.
 
 #include <cstddef>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,9 @@
 
 namespace korven {
 
+// File names of ALLOC and the file statements are at most this long.
+constexpr std::size_t maxFileNameLength = 8;
+
 struct FileAllocation {
     std::unique_ptr<InputFile> input;     // open for INPUT
     std::unique_ptr<OutputFile> output;   // open for OUTPUT
@@ -22,22 +26,30 @@ struct FileAllocation {
     char openState = 'N';     // 'N' closed, 'Y' open
     std::string name;         // as written in ALLOC
     std::string datasetName;
+
+    // Closes the stream, if any, and marks the file closed; false when the
+    // close reported a failure (what was written may be lost).
+    bool closeStream();
 };
 
 class AllocationList {
 public:
+    // Streams still open when the list is destroyed are flushed and closed
+    // by their own destructors.
+
     // The allocation of that file name (ignoring case), or nullptr.
     FileAllocation* findAllocation(std::string_view name);
     FileAllocation& append(FileAllocation allocation);
     // Removes the allocation of that name, if any.
     void remove(std::string_view name);
     bool empty() const { return records.empty(); }
+    std::size_t size() const { return records.size(); }
     // Closes every open stream and discards every record.
     void closeAll();
 
 private:
-    std::vector<std::unique_ptr<FileAllocation>> records;   // order of ALLOC
-    std::unordered_map<std::string, FileAllocation*> index; // upper-cased name
+    std::list<FileAllocation> records;   // order of ALLOC
+    std::unordered_map<std::string, std::list<FileAllocation>::iterator> index;   // upper-cased name
 };
 
 // The pending LISTDSI search of the running run.

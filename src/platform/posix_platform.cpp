@@ -1,3 +1,5 @@
+// Console, environment and clock of the POSIX platform. Files live in
+// posix_files.cpp, started programs in posix_programs.cpp.
 #include "platform/posix_platform.h"
 
 #include <pthread.h>
@@ -6,36 +8,95 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
+
+#include "platform/posix_streams.h"
 
 namespace korven {
 
-PosixPlatform::PosixPlatform() = default;
-PosixPlatform::~PosixPlatform() { flushOut(); }
+namespace {
 
-void PosixPlatform::writeOut(std::string_view text) {
-    outputBuffer.append(text);
-    if (outputBuffer.size() >= 1 << 16) flushOut();
-}
+constexpr std::size_t outputFlushSize = std::size_t{1} << 16;
+constexpr std::size_t inputBlockSize = std::size_t{1} << 16;
 
-void PosixPlatform::flushOut() {
+bool writeAll(int descriptor, std::string_view bytes) {
     std::size_t done = 0;
-    while (done < outputBuffer.size()) {
-        ssize_t n = ::write(1, outputBuffer.data() + done, outputBuffer.size() - done);
+    while (done < bytes.size()) {
+        ssize_t n = ::write(descriptor, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            break;
+            return false;
         }
         done += static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+}  // namespace
+
+PosixPlatform::PosixPlatform() : outputIsTerminal(::isatty(1) == 1) {}
+
+PosixPlatform::~PosixPlatform() {
+    flushOut();
+    releaseInput();
+}
+
+// ---- Console -------------------------------------------------------------
+
+void PosixPlatform::writeOut(std::string_view text) {
+    outputBuffer.append(text);
+    // A person watching a terminal sees each line as it is finished.
+    bool lineDone = outputIsTerminal && text.find('\n') != std::string_view::npos;
+    if (lineDone || outputBuffer.size() >= outputFlushSize) flushOut();
+}
+
+void PosixPlatform::flushOut() {
+    writeAll(1, outputBuffer);
     outputBuffer.clear();
 }
 
 bool PosixPlatform::readLine(std::string& line) {
     flushOut();
     line.clear();
+    if (inputKind == InputKind::Unknown) {
+        struct stat info;
+        bool seekable = ::fstat(0, &info) == 0 && S_ISREG(info.st_mode) && ::lseek(0, 0, SEEK_CUR) >= 0;
+        inputKind = seekable ? InputKind::Seekable : InputKind::Stream;
+    }
+    return inputKind == InputKind::Seekable ? readLineSeekable(line) : readLineStream(line);
+}
+
+// A regular file is read in blocks; releaseInput seeks back over the part
+// not handed out before anything else reads the same descriptor.
+bool PosixPlatform::readLineSeekable(std::string& line) {
+    for (;;) {
+        std::size_t end = inputBuffer.find('\n', inputPosition);
+        if (end != std::string::npos) {
+            line.assign(inputBuffer, inputPosition, end - inputPosition);
+            inputPosition = end + 1;
+            return true;
+        }
+        inputBuffer.erase(0, inputPosition);
+        inputPosition = 0;
+        std::size_t had = inputBuffer.size();
+        inputBuffer.resize(had + inputBlockSize);
+        ssize_t n;
+        do n = ::read(0, inputBuffer.data() + had, inputBlockSize);
+        while (n < 0 && errno == EINTR);
+        inputBuffer.resize(had + (n > 0 ? static_cast<std::size_t>(n) : 0));
+        if (n <= 0) {
+            if (inputBuffer.empty()) return false;
+            line.swap(inputBuffer);
+            inputBuffer.clear();
+            return true;
+        }
+    }
+}
+
+// A pipe or terminal cannot be given back: it is read one byte at a time,
+// so nothing beyond the line asked for is taken from it.
+bool PosixPlatform::readLineStream(std::string& line) {
     bool any = false;
     char c;
     for (;;) {
@@ -48,6 +109,22 @@ bool PosixPlatform::readLine(std::string& line) {
     }
 }
 
+void PosixPlatform::releaseInput() {
+    if (inputKind != InputKind::Seekable) return;
+    std::size_t unread = inputBuffer.size() - inputPosition;
+    if (unread > 0) ::lseek(0, -static_cast<off_t>(unread), SEEK_CUR);
+    inputBuffer.clear();
+    inputPosition = 0;
+}
+
+void PosixPlatform::prepareForChild() {
+    flushOut();
+    for (PosixOutputFile* file : openOutputs) file->flush();
+    releaseInput();
+}
+
+// ---- Environment -----------------------------------------------------------
+
 std::optional<std::string> PosixPlatform::getEnv(const std::string& name) {
     const char* value = std::getenv(name.c_str());
     if (!value) return std::nullopt;
@@ -59,39 +136,7 @@ void PosixPlatform::setEnv(const std::string& name, const std::optional<std::str
     else ::unsetenv(name.c_str());
 }
 
-std::optional<std::string> PosixPlatform::resolvePath(std::string_view name) {
-    std::string path(name);
-    for (char& c : path) if (c == '\\') c = '/';
-    struct stat info;
-    if (::stat(path.c_str(), &info) == 0) return path;
-    return std::nullopt;
-}
-
-bool PosixPlatform::isRegularFile(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-std::optional<std::string> PosixPlatform::readWholeFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
-std::unique_ptr<InputFile> PosixPlatform::openInput(const std::string&) { return nullptr; }
-std::unique_ptr<OutputFile> PosixPlatform::openOutput(const std::string&, WriteMode) { return nullptr; }
-std::vector<FileEntry> PosixPlatform::findFiles(std::string_view) { return {}; }
-std::string PosixPlatform::currentDirectory() { return "."; }
-bool PosixPlatform::changeDirectory(const std::string& path) { return ::chdir(path.c_str()) == 0; }
-std::optional<std::string> PosixPlatform::findProgram(std::string_view) { return std::nullopt; }
-ProgramResult PosixPlatform::runProgram(const std::string&, const std::vector<std::string>&) {
-    return {StartFailure::NotFound, 0};
-}
-int PosixPlatform::runShell(const std::string&, const std::string&) { return -1; }
-int PosixPlatform::runInteractive(const std::string&) { return -1; }
-std::vector<std::string> PosixPlatform::expandWildcard(const std::string&) { return {}; }
+// ---- Clock -------------------------------------------------------------------
 
 LocalTime PosixPlatform::now() {
     std::time_t t = std::time(nullptr);
@@ -99,6 +144,8 @@ LocalTime PosixPlatform::now() {
     ::localtime_r(&t, &local);
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
+
+// ---- Stack -------------------------------------------------------------------
 
 namespace {
 

@@ -1,15 +1,20 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 
 #include "platform/platform.h"
 
 namespace korven {
 
+class PosixOutputFile;
+
 class PosixPlatform final : public Platform {
 public:
     PosixPlatform();
     ~PosixPlatform() override;
+    PosixPlatform(const PosixPlatform&) = delete;
+    PosixPlatform& operator=(const PosixPlatform&) = delete;
 
     void writeOut(std::string_view text) override;
     void flushOut() override;
@@ -35,8 +40,28 @@ public:
 
     LocalTime now() override;
 
+    // Output files register themselves so that their buffers reach the disk
+    // before a started program could read them.
+    void registerOutput(PosixOutputFile* file) { openOutputs.insert(file); }
+    void unregisterOutput(PosixOutputFile* file) { openOutputs.erase(file); }
+
 private:
+    enum class InputKind { Unknown, Seekable, Stream };
+
+    bool readLineSeekable(std::string& line);
+    bool readLineStream(std::string& line);
+    // Gives back to standard input what was read beyond the last line
+    // handed out, so that a started program reads on from there.
+    void releaseInput();
+    // Everything a child process may observe is made current first.
+    void prepareForChild();
+
     std::string outputBuffer;
+    bool outputIsTerminal = false;
+    InputKind inputKind = InputKind::Unknown;
+    std::string inputBuffer;        // seekable input read ahead
+    std::size_t inputPosition = 0;  // first byte not yet handed out
+    std::unordered_set<PosixOutputFile*> openOutputs;
 };
 
 }  // namespace korven

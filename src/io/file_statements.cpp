@@ -1,0 +1,98 @@
+// OPENFILE, GETFILE, PUTFILE and CLOSFILE: sequential text files on the
+// allocations of ALLOC. The record exchanged is the variable named like the
+// file.
+#include <string>
+
+#include "expr/substitution.h"
+#include "expr/variable_store.h"
+#include "interpreter.h"
+#include "io/io_statements.h"
+#include "io/operands.h"
+#include "loader/messages.h"
+
+namespace korven {
+
+namespace {
+
+// The common beginning of the four statements: the operand substituted and
+// evaluated, the file name read and looked up. rest receives what follows
+// the file name.
+FileAllocation& allocatedFile(Interpreter& in, Tokenizer& scan, std::string_view keyword, int notAllocatedCode,
+                              std::string* rest = nullptr) {
+    std::string operand = applyCaseRule(in, substitute(in, operandAfterAmpersand(scan.rest()), Evaluate::Yes));
+    echoIfConlist(in, keyword, operand);
+    Tokenizer names(operand);
+    names.nextToken();
+    if (names.tokenKind == TokenKind::EndOfText || names.tokenText.empty()) raiseCondition(in, 332, 13);
+    if (names.tokenText.size() > maxFileNameLength) raiseCondition(in, 332, 45);
+    FileAllocation* file = in.allocations.findAllocation(names.tokenText);
+    if (!file) raiseCondition(in, notAllocatedCode, 21);
+    if (rest) *rest = names.rest();
+    return *file;
+}
+
+char directionOf(Interpreter& in, const std::string& words) {
+    std::string upper = upperCased(words);
+    Tokenizer scan(upper);
+    scan.nextToken();
+    if (scan.tokenKind == TokenKind::EndOfText || scan.tokenText == "INPUT") return 'I';
+    if (scan.tokenText == "OUTPUT") return 'O';
+    raiseCondition(in, 568, 12);
+    return 0;
+}
+
+void openStream(Interpreter& in, FileAllocation& file) {
+    if (file.direction == 'I') {
+        if (auto path = existingDataset(in, file.datasetName)) file.input = in.platform.openInput(*path);
+        if (!file.input) raiseCondition(in, 348, 22);
+        return;
+    }
+    auto mode = file.disposition == 'M' ? Platform::WriteMode::Append : Platform::WriteMode::Truncate;
+    file.output = in.platform.openOutput(datasetForOutput(in, file.datasetName), mode);
+    if (!file.output) raiseCondition(in, 348, 22);
+}
+
+}  // namespace
+
+Flow executeOpenFile(Interpreter& in, Tokenizer& scan) {
+    std::string rest;
+    FileAllocation& file = allocatedFile(in, scan, "OPENFILE", 348, &rest);
+    file.direction = directionOf(in, rest);
+    // Opening again starts afresh: the earlier stream is closed (and what
+    // it wrote kept), never left behind unreachable.
+    file.closeStream();
+    openStream(in, file);
+    file.openState = 'Y';
+    return Flow::advance();
+}
+
+Flow executeCloseFile(Interpreter& in, Tokenizer& scan) {
+    FileAllocation& file = allocatedFile(in, scan, "CLOSFILE", 368);
+    if (file.openState == 'N') raiseCondition(in, 368, 25);
+    bool closed = file.input ? file.input->close() : file.output->close();
+    if (!closed) raiseCondition(in, 568, 23);
+    file.closeStream();
+    return Flow::advance();
+}
+
+Flow executeGetFile(Interpreter& in, Tokenizer& scan) {
+    FileAllocation& file = allocatedFile(in, scan, "GETFILE", 348);
+    if (file.openState == 'N') raiseCondition(in, 352, 25);
+    if (file.direction != 'I') raiseCondition(in, 408, 30);
+    std::string line;
+    if (!file.input->readLine(line)) raiseCondition(in, 400, 24);
+    assignVariable(in, file.name, line);
+    return Flow::advance();
+}
+
+Flow executePutFile(Interpreter& in, Tokenizer& scan) {
+    FileAllocation& file = allocatedFile(in, scan, "PUTFILE", 348);
+    if (file.openState == 'N') raiseCondition(in, 352, 25);
+    if (file.direction != 'O') raiseCondition(in, 404, 29);
+    std::string record = lookupVariable(in, file.name);
+    record.push_back('\n');
+    if (!file.output->write(record)) raiseCondition(in, 568, 26);
+    return Flow::advance();
+}
+
+}  // namespace korven

@@ -1,0 +1,282 @@
+// File system of the POSIX platform: names resolved without regard to case,
+// whole-file reads, the text streams and the file search of LISTDSI.
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+#include "platform/posix_platform.h"
+#include "platform/posix_streams.h"
+
+namespace korven {
+
+namespace {
+
+constexpr std::size_t streamBlockSize = std::size_t{1} << 16;
+
+std::string withSlashes(std::string_view name) {
+    std::string path(name);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+bool exists(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return foldCase(x) == foldCase(y); });
+}
+
+// Every name of a directory but "." and ".."; empty when it cannot be read.
+std::vector<std::string> directoryNames(const std::string& directory) {
+    std::vector<std::string> names;
+    DIR* stream = ::opendir(directory.empty() ? "." : directory.c_str());
+    if (!stream) return names;
+    while (const dirent* entry = ::readdir(stream)) {
+        std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(stream);
+    return names;
+}
+
+std::string joined(const std::string& directory, std::string_view name) {
+    if (directory.empty()) return std::string(name);
+    if (directory.back() == '/') return directory + std::string(name);
+    return directory + "/" + std::string(name);
+}
+
+// The entry of the directory named like component: the exact name first,
+// then the first in byte order of those that differ only in case.
+std::optional<std::string> matchComponent(const std::string& directory, std::string_view component) {
+    std::string exact = joined(directory, component);
+    if (component == "." || component == ".." || exists(exact)) return exact;
+    std::optional<std::string> best;
+    for (std::string& name : directoryNames(directory)) {
+        if (sameIgnoringCase(name, component) && (!best || name < *best)) best = std::move(name);
+    }
+    if (!best) return std::nullopt;
+    return joined(directory, *best);
+}
+
+LocalTime localTimeOf(std::time_t stamp) {
+    std::tm local{};
+    ::localtime_r(&stamp, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+bool matchesPattern(const std::string& pattern, const std::string& name) {
+    return pattern == "*.*" || ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
+}
+
+}  // namespace
+
+// ---- Streams -------------------------------------------------------------------
+
+PosixInputFile::~PosixInputFile() { close(); }
+
+bool PosixInputFile::fill() {
+    buffer.erase(0, position);
+    position = 0;
+    std::size_t had = buffer.size();
+    buffer.resize(had + streamBlockSize);
+    ssize_t n;
+    do n = ::read(descriptor, buffer.data() + had, streamBlockSize);
+    while (n < 0 && errno == EINTR);
+    buffer.resize(had + (n > 0 ? static_cast<std::size_t>(n) : 0));
+    if (n <= 0) atEnd = true;
+    return n > 0;
+}
+
+bool PosixInputFile::readLine(std::string& line) {
+    if (descriptor < 0) return false;
+    std::size_t searchFrom = position;
+    for (;;) {
+        std::size_t end = buffer.find('\n', searchFrom);
+        if (end != std::string::npos) {
+            std::size_t length = end - position;
+            if (length > 0 && buffer[end - 1] == '\r') --length;
+            line.assign(buffer, position, length);
+            position = end + 1;
+            return true;
+        }
+        // Bytes already searched need no second look after the refill.
+        std::size_t searched = buffer.size() - position;
+        if (atEnd || !fill()) break;
+        searchFrom = searched;
+    }
+    if (position >= buffer.size()) return false;
+    // The last line has no line feed; it still counts as a line.
+    line.assign(buffer, position, std::string::npos);
+    position = buffer.size();
+    return true;
+}
+
+bool PosixInputFile::close() {
+    if (descriptor < 0) return true;
+    int result = ::close(descriptor);
+    descriptor = -1;
+    return result == 0;
+}
+
+PosixOutputFile::PosixOutputFile(PosixPlatform& owner, int descriptor) : owner(owner), descriptor(descriptor) {
+    owner.registerOutput(this);
+}
+
+PosixOutputFile::~PosixOutputFile() {
+    close();
+    owner.unregisterOutput(this);
+}
+
+bool PosixOutputFile::flush() {
+    if (descriptor < 0 || buffer.empty()) return !failed;
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        ssize_t n = ::write(descriptor, buffer.data() + done, buffer.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failed = true;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    buffer.clear();
+    return !failed;
+}
+
+bool PosixOutputFile::write(std::string_view text) {
+    if (descriptor < 0 || failed) return false;
+    buffer.append(text);
+    if (buffer.size() >= streamBlockSize) return flush();
+    return true;
+}
+
+bool PosixOutputFile::close() {
+    if (descriptor < 0) return !failed;
+    bool flushed = flush();
+    bool closed = ::close(descriptor) == 0;
+    descriptor = -1;
+    return flushed && closed;
+}
+
+// ---- Names -------------------------------------------------------------------
+
+std::optional<std::string> PosixPlatform::resolvePath(std::string_view name) {
+    std::string path = withSlashes(name);
+    if (path.empty()) return std::nullopt;
+    if (exists(path)) return path;
+    std::string resolved = path[0] == '/' ? "/" : "";
+    std::size_t start = 0;
+    while (start < path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        std::string_view component(path.data() + start, end - start);
+        start = end + 1;
+        if (component.empty()) continue;
+        auto next = matchComponent(resolved, component);
+        if (!next) return std::nullopt;
+        resolved = std::move(*next);
+    }
+    return resolved;
+}
+
+bool PosixPlatform::isRegularFile(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string PosixPlatform::currentDirectory() {
+    std::string buffer(256, '\0');
+    for (;;) {
+        if (::getcwd(buffer.data(), buffer.size())) {
+            buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+            return buffer;
+        }
+        if (errno != ERANGE) return ".";
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+bool PosixPlatform::changeDirectory(const std::string& path) { return ::chdir(path.c_str()) == 0; }
+
+// ---- Whole files and streams ---------------------------------------------------
+
+std::optional<std::string> PosixPlatform::readWholeFile(const std::string& path) {
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return std::nullopt;
+    struct stat info;
+    if (::fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
+    std::string bytes;
+    char block[streamBlockSize];
+    for (;;) {
+        ssize_t n = ::read(descriptor, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(descriptor);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        bytes.append(block, static_cast<std::size_t>(n));
+    }
+    ::close(descriptor);
+    return bytes;
+}
+
+std::unique_ptr<InputFile> PosixPlatform::openInput(const std::string& path) {
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return nullptr;
+    struct stat info;
+    if (::fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    return std::make_unique<PosixInputFile>(descriptor);
+}
+
+std::unique_ptr<OutputFile> PosixPlatform::openOutput(const std::string& path, WriteMode mode) {
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == WriteMode::Append ? O_APPEND : O_TRUNC);
+    int descriptor = ::open(path.c_str(), flags, 0666);
+    if (descriptor < 0) return nullptr;
+    return std::make_unique<PosixOutputFile>(*this, descriptor);
+}
+
+// ---- Search ----------------------------------------------------------------------
+
+std::vector<FileEntry> PosixPlatform::findFiles(std::string_view pattern) {
+    std::vector<FileEntry> found;
+    std::string path = withSlashes(pattern);
+    std::size_t slash = path.rfind('/');
+    std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (last.empty()) return found;
+    std::string directory;
+    if (slash != std::string::npos) {
+        std::string written = slash == 0 ? "/" : path.substr(0, slash);
+        auto resolved = resolvePath(written);
+        if (!resolved) return found;
+        directory = *resolved;
+    }
+    for (const std::string& name : directoryNames(directory)) {
+        if (name[0] == '.' || !matchesPattern(last, name)) continue;
+        std::string entryPath = joined(directory, name);
+        struct stat info;
+        if (::stat(entryPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        found.push_back({name, entryPath, static_cast<std::uint64_t>(info.st_size), localTimeOf(info.st_mtime)});
+    }
+    std::sort(found.begin(), found.end(), [](const FileEntry& a, const FileEntry& b) { return a.name < b.name; });
+    return found;
+}
+
+}  // namespace korven

@@ -1,0 +1,54 @@
+#pragma once
+// The text streams of GETFILE and PUTFILE on file descriptors, with their
+// own buffers: lines of any length, a carriage return before the line feed
+// dropped on reading, a bare line feed written.
+
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace korven {
+
+class PosixPlatform;
+
+class PosixInputFile final : public InputFile {
+public:
+    explicit PosixInputFile(int descriptor) : descriptor(descriptor) {}
+    ~PosixInputFile() override;
+    PosixInputFile(const PosixInputFile&) = delete;
+    PosixInputFile& operator=(const PosixInputFile&) = delete;
+
+    bool readLine(std::string& line) override;
+    bool close() override;
+
+private:
+    bool fill();
+
+    int descriptor;
+    std::string buffer;
+    std::size_t position = 0;
+    bool atEnd = false;
+};
+
+class PosixOutputFile final : public OutputFile {
+public:
+    PosixOutputFile(PosixPlatform& owner, int descriptor);
+    // Flushes and closes a file nobody closed, so that nothing written is
+    // lost when a run ends by an error or EXIT.
+    ~PosixOutputFile() override;
+    PosixOutputFile(const PosixOutputFile&) = delete;
+    PosixOutputFile& operator=(const PosixOutputFile&) = delete;
+
+    bool write(std::string_view text) override;
+    bool close() override;
+    bool flush();
+
+private:
+    PosixPlatform& owner;
+    int descriptor;
+    std::string buffer;
+    bool failed = false;
+};
+
+}  // namespace korven
