@@ -14,6 +14,12 @@ struct ConditionCodes {
 
 enum class ErrorMode { ErrorOff = 1, ErrorContinue = 2, ErrorRoutine = 3 };
 
+// Where the statement cycle stands when an error is raised, for the
+// recovery rules: normally the current statement; an iterative DO has moved
+// on to its setup record while it reads its loop values; EXIT and a
+// procedure's RETURN have already ended the run when they read operands.
+enum class ErrorPosition { CurrentStatement, LoopSetup, RunEnded };
+
 // Procedure and script nesting past these depths raises "Not Enough Memory".
 constexpr int maxProcedureDepth = 10000;
 constexpr int maxScriptDepth = 200;
@@ -29,6 +35,7 @@ struct ExecState {
     bool inErrorRoutine = false;
     bool exitRequested = false;
     bool quitRequested = false;
+    ErrorPosition errorPosition = ErrorPosition::CurrentStatement;
     std::int16_t scanLimit = 16;
     int nestingLevel = 0;       // nested scripts running
     int procedureDepth = 0;     // SYSCALLs running in the current script

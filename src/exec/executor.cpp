@@ -1,6 +1,11 @@
 #include "exec/executor.h"
 
+#include <optional>
+#include <string>
+
 #include "exec/exec_statements.h"
+#include "expr/char_classes.h"
+#include "expr/variable_store.h"
 #include "interpreter.h"
 #include "io/io_statements.h"
 #include "loader/messages.h"
@@ -59,7 +64,154 @@ Flow dispatch(Interpreter& in, Statement& statement, Tokenizer& scan) {
     return Flow::advance();
 }
 
+// ---- Start of a run -------------------------------------------------------
+
+// KORVEN only ever switches options on; unknown letters are ignored.
+void applyOptionLetters(Interpreter& in) {
+    std::optional<std::string> letters = in.platform.getEnv("KORVEN");
+    if (!letters) return;
+    ControlOptions& options = in.options;
+    for (char letter : *letters) {
+        switch (toUpperAscii(letter)) {
+        case 'A': options.asis = true; break;
+        case 'C': options.conlist = true; break;
+        case 'F': options.noflush = true; break;
+        case 'L': options.list = true; break;
+        case 'M': options.nomsg = true; break;
+        case 'P': options.noprompt = true; break;
+        case 'S': options.symlist = true; break;
+        default: break;
+        }
+    }
+}
+
+void beginRun(Interpreter& in) {
+    applyOptionLetters(in);
+    assignVariable(in, "lastcc", "0");
+    assignVariable(in, "maxcc", "0");
+    assignVariable(in, "sysscan", "16");
+    in.exec.scanLimit = 16;
+    in.exec.keepLastcc = false;
+    in.exec.exitRequested = false;
+    in.codes = ConditionCodes{};
+    in.exec.inErrorRoutine = false;
+    in.datasetSearch = DatasetSearch{};
+}
+
+// ---- Error recovery -------------------------------------------------------
+
+// The statement that follows the one in error, or noStatement when the run
+// has none left. A failing loop value goes on after the loop, since the step
+// record has no limit or increment for this entry yet.
+StatementIndex statementAfterError(Interpreter& in) {
+    const Statement& current = in.statement(in.exec.currentStatement);
+    switch (in.exec.errorPosition) {
+    case ErrorPosition::RunEnded:
+        return noStatement;
+    case ErrorPosition::LoopSetup: {
+        const Statement& setup = in.statement(current.next);
+        return in.statement(setup.next).target;
+    }
+    case ErrorPosition::CurrentStatement:
+        break;
+    }
+    return current.next;
+}
+
+bool errorInProcStatement(Interpreter& in) {
+    return in.exec.errorPosition == ErrorPosition::CurrentStatement &&
+           in.statement(in.exec.currentStatement).type == StatementType::Proc;
+}
+
+void endRunByError(Interpreter& in) {
+    in.exec.exitRequested = true;
+    in.exec.quitRequested = true;
+}
+
+// Applies the first recovery rule that fits; gives the statement to run at
+// once, or noStatement to end the run.
+StatementIndex recover(Interpreter& in, int message) {
+    ExecState& exec = in.exec;
+    if (!in.options.noflush || exec.errorMode == ErrorMode::ErrorOff) {
+        printMessage(in, message);
+        endRunByError(in);
+        return noStatement;
+    }
+    // A failed binding hands its code to the caller without ending it.
+    if (errorInProcStatement(in)) return noStatement;
+    if (exec.errorMode == ErrorMode::ErrorContinue) {
+        printMessage(in, message);
+        raiseCondition(in, 0, 0);
+        return statementAfterError(in);
+    }
+    if (exec.inErrorRoutine) {
+        printMessage(in, 41);
+        exec.inErrorRoutine = false;
+        endRunByError(in);
+        return noStatement;
+    }
+    exec.errorReturnPoint = statementAfterError(in);
+    exec.keepLastcc = true;
+    exec.inErrorRoutine = true;
+    return exec.errorRoutine;
+}
+
+// ---- Statement cycle ------------------------------------------------------
+
+void resetLastcc(Interpreter& in) {
+    if (in.exec.keepLastcc) {
+        in.exec.keepLastcc = false;
+    } else if (in.codes.lastcc != 0) {
+        raiseCondition(in, 0, 0);
+    }
+}
+
+// Runs one record; gives the record to run next (noStatement: the run ends).
+StatementIndex runStatement(Interpreter& in, StatementIndex position) {
+    in.exec.errorPosition = ErrorPosition::CurrentStatement;
+    Statement& statement = in.statement(position);
+    capitalizeRecord(in, statement);
+    if (in.options.symlist && !isGenerated(statement.type)) {
+        in.write(statement.text);
+        in.write("\n");
+    }
+    Tokenizer scan(statement.text);
+    scan.nextToken();
+    Flow flow = dispatch(in, statement, scan);
+    switch (flow.kind) {
+    case Flow::Kind::Advance:
+        // Looked up again: a nested script sets the statement list aside
+        // while it runs.
+        return in.statement(position).next;
+    case Flow::Kind::ContinueAt:
+        return flow.at;
+    case Flow::Kind::EndRun:
+        break;
+    }
+    return noStatement;
+}
+
+// A nested run must leave the caller's error position as it found it: the
+// caller's statement (a SYSCALL, say) may still raise after the callee ends.
+class ErrorPositionKeeper {
+public:
+    explicit ErrorPositionKeeper(ExecState& exec) : exec(exec), saved(exec.errorPosition) {}
+    ~ErrorPositionKeeper() { exec.errorPosition = saved; }
+    ErrorPositionKeeper(const ErrorPositionKeeper&) = delete;
+    ErrorPositionKeeper& operator=(const ErrorPositionKeeper&) = delete;
+
+private:
+    ExecState& exec;
+    ErrorPosition saved;
+};
+
 }  // namespace
+
+void capitalizeRecord(Interpreter& in, Statement& statement) {
+    if (in.options.asis || statement.capitalized) return;
+    for (char& c : statement.text) c = toUpperAscii(c);
+    statement.capitalized = true;
+}
 
 Flow completeCommand(Interpreter& in) {
     raiseConditionIfTrapped(in, in.codes.lastcc, 0, Trap::Allowed);
@@ -67,25 +219,25 @@ Flow completeCommand(Interpreter& in) {
     return Flow::advance();
 }
 
-// Placeholder cycle without error recovery: an error ends the run.
 int runScript(Interpreter& in, StatementIndex start) {
+    ErrorPositionKeeper keeper(in.exec);
+    beginRun(in);
     StatementIndex position = start;
-    while (position != noStatement && position < in.script.statementList.size()) {
+    // After recovery the chosen statement runs at once: no LASTCC reset,
+    // so an ERROR routine sees the error's code.
+    bool runsAtOnce = false;
+    while (position < in.script.statementList.size()) {
         in.exec.currentStatement = position;
-        Statement& statement = in.statement(position);
-        Flow flow;
-        try {
-            Tokenizer scan(statement.text);
-            scan.nextToken();
-            flow = dispatch(in, statement, scan);
-        } catch (const ConditionRaised& raised) {
-            printMessage(in, raised.message);
-            return in.codes.lastcc;
+        if (runsAtOnce) {
+            runsAtOnce = false;
+        } else {
+            resetLastcc(in);
         }
-        switch (flow.kind) {
-        case Flow::Kind::Advance: position = statement.next; break;
-        case Flow::Kind::ContinueAt: position = flow.at; break;
-        case Flow::Kind::EndRun: position = noStatement; break;
+        try {
+            position = runStatement(in, position);
+        } catch (const ConditionRaised& raised) {
+            position = recover(in, raised.message);
+            runsAtOnce = true;
         }
     }
     return in.codes.lastcc;

@@ -12,6 +12,9 @@ struct Interpreter;
 // labelled statement); gives LASTCC at the end of the run.
 int runScript(Interpreter& in, StatementIndex start);
 
+// Converts a record's text to upper case in place, once, unless ASIS is on.
+void capitalizeRecord(Interpreter& in, Statement& statement);
+
 // Ends an operation that ran something and reports its result in LASTCC.
 Flow completeCommand(Interpreter& in);
 

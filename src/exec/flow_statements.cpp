@@ -1,0 +1,140 @@
+// GOTO, ERROR, EXIT, RETURN and the end of an ERROR or ATTN action.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "exec/exec_statements.h"
+#include "exec/exec_text.h"
+#include "expr/evaluator.h"
+#include "expr/substitution.h"
+#include "interpreter.h"
+#include "loader/messages.h"
+
+namespace korven {
+
+namespace {
+
+Statement& current(Interpreter& in) { return in.statement(in.exec.currentStatement); }
+
+// The value after CODE, substituted and evaluated: nullopt when nothing is
+// left. A "(" in front is passed over and a ")" ends the number, so CODE(12),
+// CODE 12 and CODE() all read.
+std::optional<std::int16_t> completionCodeOperand(Interpreter& in, Tokenizer& scan) {
+    std::string value = substitute(in, scan.rest(), Evaluate::Yes);
+    Tokenizer number(value);
+    number.skipBlanks();
+    if (number.atEnd()) return std::nullopt;
+    std::string_view digits = number.rest();
+    if (digits.front() == '(') digits.remove_prefix(1);
+    return static_cast<std::int16_t>(toInteger(digits));
+}
+
+// Reads the CODE keyword after EXIT or a procedure's RETURN. Gives false when
+// the statement has no operand; any other first word raises the given code.
+bool readCodeKeyword(Interpreter& in, Tokenizer& scan, int wrongKeywordCode) {
+    scan.skipBlanks();
+    if (scan.atEnd()) return false;
+    scan.nextToken();
+    if (!equalsIgnoreCase(scan.tokenText, "CODE")) raiseCondition(in, wrongKeywordCode, 12);
+    return true;
+}
+
+// Resumes at the recorded return point of the ERROR routine (its end of run
+// included), or advances when none is recorded.
+Flow returnFromRoutine(Interpreter& in) {
+    ExecState& exec = in.exec;
+    if (!exec.errorReturnPoint) return Flow::advance();
+    StatementIndex resume = *exec.errorReturnPoint;
+    exec.errorReturnPoint.reset();
+    exec.inErrorRoutine = false;
+    return Flow::continueAt(resume);
+}
+
+Flow returnFromProcedure(Interpreter& in, Tokenizer& scan) {
+    // The run is over before the operands are read: an error in them has no
+    // statement after it to go on with.
+    in.exec.errorPosition = ErrorPosition::RunEnded;
+    if (!readCodeKeyword(in, scan, 512)) return Flow::endRun();
+    std::optional<std::int16_t> code = completionCodeOperand(in, scan);
+    if (code) {
+        in.codes.lastcc = *code;
+    } else {
+        raiseCondition(in, 0, 0);
+    }
+    return Flow::endRun();
+}
+
+}  // namespace
+
+Flow executeGoto(Interpreter& in, Tokenizer& scan) {
+    scan.skipBlanks();
+    std::string operand = substitute(in, scan.rest(), Evaluate::No);
+    if (in.options.conlist) in.write(traceLine("GOTO ", operand));
+    Tokenizer name(operand);
+    name.nextToken();
+    const Label* label = in.script.findLabel(name.tokenText);
+    if (label == nullptr) raiseCondition(in, 952, 33);
+    // The return point stays recorded: only the in-routine mark goes, so a
+    // later error enters the routine afresh.
+    in.exec.inErrorRoutine = false;
+    return Flow::continueAt(label->statement);
+}
+
+//   Error(mode 3)  Jump->L  action...  RoutineEnd->L  L:Landing
+Flow executeError(Interpreter& in, Tokenizer&) {
+    ExecState& exec = in.exec;
+    const Statement& statement = current(in);
+    exec.errorRoutine = noStatement;
+    switch (statement.mode()) {
+    case '3':
+        exec.errorMode = ErrorMode::ErrorRoutine;
+        if (statement.next != noStatement) exec.errorRoutine = in.statement(statement.next).next;
+        break;
+    case '2':
+        exec.errorMode = ErrorMode::ErrorContinue;
+        break;
+    default:
+        exec.errorMode = ErrorMode::ErrorOff;
+        break;
+    }
+    exec.inErrorRoutine = false;
+    return Flow::advance();
+}
+
+Flow executeExit(Interpreter& in, Tokenizer& scan) {
+    ExecState& exec = in.exec;
+    exec.exitRequested = true;
+    exec.inErrorRoutine = false;
+    exec.errorPosition = ErrorPosition::RunEnded;
+
+    // QUIT may stand anywhere among the operands; it is blanked out so that
+    // CODE is read as if it were not there.
+    std::string operands(scan.rest());
+    if (std::size_t quit = upperCased(operands).find("QUIT"); quit != std::string::npos) {
+        exec.quitRequested = true;
+        operands.replace(quit, 4, "    ");
+    }
+    Tokenizer words(operands);
+    if (!readCodeKeyword(in, words, 304)) return Flow::endRun();
+    std::optional<std::int16_t> code = completionCodeOperand(in, words);
+    if (!code) raiseCondition(in, 308, 13);
+    // LASTCC alone: MAXCC and the variable lastcc keep what they hold.
+    in.codes.lastcc = *code;
+    return Flow::endRun();
+}
+
+Flow executeReturn(Interpreter& in, Tokenizer& scan) {
+    switch (current(in).mode()) {
+    case '1': return returnFromProcedure(in, scan);
+    case '2': return returnFromRoutine(in);
+    default: return Flow::advance();
+    }
+}
+
+Flow executeRoutineEnd(Interpreter& in, Tokenizer&) {
+    if (in.exec.errorReturnPoint) return returnFromRoutine(in);
+    return Flow::continueAt(current(in).target);
+}
+
+}  // namespace korven
