@@ -2,36 +2,65 @@
 
 #include "driver/driver.h"
 #include "interpreter.h"
+#include "loader/messages.h"
+#include "loader/statement_builder.h"
 
 namespace korven {
 
-// Placeholder: every line is a command record.
+namespace {
+
+constexpr int loadFailedCode = 12;
+constexpr int executionTerminated = 5;
+
+// Everything a load builds starts empty; globalCount is kept (the driver
+// resets it per top-level run), and so are the top-level GLOBAL
+// declarations, which a nested script's aliases refer to.
+void resetForLoad(Interpreter& in) {
+    in.script = Script{};
+    int globalCount = in.loader.globalCount;
+    in.loader = LoaderState{};
+    in.loader.globalCount = globalCount;
+    in.store.localVariables.clear();
+    in.store.globalAliases.clear();
+    in.store.namedGlobals.clear();
+    in.options = ControlOptions{};
+    in.exec.currentStatement = noStatement;
+}
+
+void reportUnpaired(Interpreter& in, std::string_view block, int count) {
+    if (count <= 0) return;
+    std::string message(block);
+    message += " not paired with END.  Occurences:";
+    message += std::to_string(count);
+    message += '\n';
+    in.write(message);
+    in.loader.loadFailed = true;
+}
+
+}  // namespace
+
 bool loadScriptText(Interpreter& in, std::string_view bytes) {
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string_view::npos) end = bytes.size();
-        Statement record;
-        record.text = std::string(bytes.substr(start, end - start));
-        record.number = ++in.loader.statementCounter;
-        if (!in.script.statementList.empty()) in.script.statementList.back().next = in.script.statementList.size();
-        in.script.statementList.push_back(std::move(record));
-        start = end + 1;
-    }
-    in.script.head = in.script.statementList.empty() ? noStatement : 0;
-    return true;
+    loading::Builder builder(in, bytes);
+    builder.loadAll();
+    reportUnpaired(in, "DO", in.loader.unclosedDo);
+    reportUnpaired(in, "SELECT", in.loader.unclosedSelect);
+    reportUnpaired(in, "PROC", in.loader.unclosedProc);
+    return !in.loader.loadFailed;
 }
 
 int loadScript(Interpreter& in) {
-    in.script = Script{};
+    resetForLoad(in);
     resolveScript(in);
-    auto path = in.platform.resolvePath(in.driver.scriptName);
-    auto bytes = path ? in.platform.readWholeFile(*path) : std::nullopt;
+    const std::string& name = in.driver.scriptName;
+    auto path = in.platform.resolvePath(name);
+    auto bytes = path && in.platform.isRegularFile(*path) ? in.platform.readWholeFile(*path) : std::nullopt;
     if (!bytes) {
-        in.write("Cannot open " + in.driver.scriptName + "\n");
-        return 12;
+        in.write("Cannot open " + name + "\n");
+        return loadFailedCode;
     }
-    return loadScriptText(in, *bytes) ? 0 : 12;
+    if (loadScriptText(in, *bytes)) return 0;
+    printShortMessage(in, executionTerminated);
+    return loadFailedCode;
 }
 
 }  // namespace korven

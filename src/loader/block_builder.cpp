@@ -1,0 +1,236 @@
+// DO, PROC, ERROR and ATTN: bodies and actions loaded by further calls of
+// loadStatement, closed with generated records.
+#include <optional>
+
+#include "interpreter.h"
+#include "loader/generated_texts.h"
+#include "loader/statement_builder.h"
+
+namespace korven::loading {
+
+namespace {
+
+// An IF construct inside a body is complete when the body ends, and a WHEN
+// inside it belongs to no SELECT outside it.
+class BodyScope {
+public:
+    explicit BodyScope(LoaderState& loader)
+        : loader(loader), ifDepth(loader.ifDepth), selectOpen(loader.selectOpen) {
+        loader.ifDepth = 0;
+        loader.selectOpen = false;
+    }
+    ~BodyScope() {
+        loader.ifDepth = ifDepth;
+        loader.selectOpen = selectOpen;
+    }
+    BodyScope(const BodyScope&) = delete;
+    BodyScope& operator=(const BodyScope&) = delete;
+
+private:
+    LoaderState& loader;
+    int ifDepth;
+    bool selectOpen;
+};
+
+// A place where a clause word (WHILE, UNTIL, TO, BY) cuts the text: the
+// text in front of the first cut is the head, and each word's clause runs
+// to the next cut.
+struct Cut {
+    std::size_t wordStart;
+    std::size_t clauseStart;
+    int word;   // index into the words searched for
+};
+
+template <std::size_t N>
+std::vector<Cut> findCuts(std::string_view text, const std::array<std::string_view, N>& words) {
+    std::vector<Cut> cuts;
+    Tokenizer scan(text);
+    for (nextTokenMoving(scan); scan.tokenKind != TokenKind::EndOfText; nextTokenMoving(scan)) {
+        for (std::size_t w = 0; w < N; ++w) {
+            if (equalsIgnoreCase(scan.tokenText, words[w])) {
+                cuts.push_back(Cut{scan.tokenStart, scan.scanCursor, static_cast<int>(w)});
+            }
+        }
+    }
+    return cuts;
+}
+
+std::size_t headEnd(std::string_view text, const std::vector<Cut>& cuts) {
+    return cuts.empty() ? text.size() : cuts.front().wordStart;
+}
+
+// The clause of the last occurrence of word, or nullopt.
+std::optional<std::string_view> clauseOf(std::string_view text, const std::vector<Cut>& cuts, int word) {
+    std::optional<std::string_view> clause;
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+        if (cuts[i].word != word) continue;
+        std::size_t end = i + 1 < cuts.size() ? cuts[i + 1].wordStart : text.size();
+        clause = text.substr(cuts[i].clauseStart, end - cuts[i].clauseStart);
+    }
+    return clause;
+}
+
+constexpr std::array<std::string_view, 2> loopWords = {"while", "until"};
+constexpr std::array<std::string_view, 2> rangeWords = {"to", "by"};
+constexpr int whileWord = 0, untilWord = 1, toWord = 0, byWord = 1;
+
+}  // namespace
+
+// Loads statements from the file until its end or until the tail is an END
+// at this level (an END nested deeper is followed by generated records).
+bool Builder::loadBody() {
+    while (loadStatement(Source::File)) {
+        if (tailIs(StatementType::End)) return true;
+    }
+    return tailIs(StatementType::End);
+}
+
+// ---- DO ------------------------------------------------------------------
+//
+// DO / body / END                    Do "0", body, End, Landing
+// DO WHILE c / body / END            Do "1", WhileTest>L, body, End, Jump>Do, Landing L
+// DO UNTIL c / body / END            Do "1", body, End, UntilTest>Do, Landing L
+// DO v = a TO b BY s WHILE c / ...   Do "1", setup, step>L, WhileTest>L, body, End, Jump>step, Landing L
+// DO v = a TO b UNTIL c / ...        Do "1", setup, step>L, body, End, UntilTest>step, Landing L
+void Builder::completeDo(StatementContext& statement) {
+    StatementIndex doRecord = statement.own;
+    std::string_view loopText = statement.afterKeyword();
+    Tokenizer first(loopText);
+    first.nextToken();
+    bool loop = first.tokenKind != TokenKind::EndOfText;
+    StatementIndex step = noStatement;
+    StatementIndex whileTest = noStatement;
+    std::optional<std::string_view> untilText;
+    if (loop) {
+        record(doRecord).setMode('1');
+        std::vector<Cut> cuts = findCuts(loopText, loopWords);
+        std::optional<std::string_view> whileText = clauseOf(loopText, cuts, whileWord);
+        untilText = clauseOf(loopText, cuts, untilWord);
+        std::string_view head = loopText.substr(0, headEnd(loopText, cuts));
+        Tokenizer scan(head);
+        scan.nextToken();
+        std::string variable(scan.tokenText);
+        // One word that ends the text is a loop without a count (DO FOREVER);
+        // anything after it makes the DO iterative.
+        if (scan.scanCursor < head.size()) {
+            std::string_view doText = record(doRecord).text;
+            scan.nextToken();
+            if (scan.tokenKind != TokenKind::Operator || scan.tokenText != "=") {
+                reportStatement(doText, statement.number, "Iterative DO assignment missing");
+                fail();
+                return;
+            }
+            std::string_view range = head.substr(scan.scanCursor);
+            std::vector<Cut> rangeCuts = findCuts(range, rangeWords);
+            std::string_view from = range.substr(0, headEnd(range, rangeCuts));
+            std::optional<std::string_view> to = clauseOf(range, rangeCuts, toWord);
+            std::optional<std::string_view> by = clauseOf(range, rangeCuts, byWord);
+            if (from.empty() || !to) {
+                reportStatement(doText, statement.number, from.empty() ? "DO FROM value missing" : "DO TO value missing");
+                fail();
+                return;
+            }
+            std::size_t toOffset = 0, byOffset = 0;
+            std::string setupText = makeLoopSetupText(from, *to, by.value_or(""), by.has_value(), toOffset, byOffset);
+            StatementIndex setup = append(StatementType::DoIteration, std::move(setupText));
+            record(setup).toOffset = toOffset;
+            record(setup).byOffset = byOffset;
+            step = append(StatementType::DoIteration, std::move(variable));
+        }
+        if (whileText) whileTest = append(StatementType::WhileTest, "WHILE " + std::string(*whileText));
+    }
+    bool closed = false;
+    {
+        BodyScope scope(in.loader);
+        closed = loadBody();
+    }
+    if (closed) --in.loader.unclosedDo;
+    else in.write("STMT " + std::to_string(statement.number) + ": Missing END\n");
+    if (loop) {
+        StatementIndex back = untilText ? append(StatementType::UntilTest, "UNTIL " + std::string(*untilText))
+                                        : append(StatementType::Jump);
+        record(back).target = step != noStatement ? step : doRecord;
+    }
+    StatementIndex landing = append(StatementType::Landing);
+    if (step != noStatement) record(step).target = landing;
+    if (whileTest != noStatement) record(whileTest).target = landing;
+}
+
+// ---- PROC ----------------------------------------------------------------
+//
+// label: PROC n ... / body / END     Jump>L, Proc "0", body, Return "1", Landing L
+// PROC n ... as statement 1          Proc "1" (the script's own parameters)
+bool Builder::completeProc(StatementContext& statement) {
+    Tokenizer scan = statement.scan;
+    scan.nextToken();
+    if (scan.tokenKind != TokenKind::Number) {
+        reportStatement(statement.line, statement.number,
+                        "PROC statement number of positional parameters missing or invalid");
+        fail();
+    }
+    if (statement.number == 1) {
+        record(statement.own).setMode('1');
+        return true;
+    }
+    record(statement.own).setMode('0');
+    if (!statement.labelled) {
+        reportStatement(statement.line, statement.number, "PROC statement missing required label");
+        fail();
+    }
+    bool closed = false;
+    in.loader.inProcBody = true;
+    {
+        BodyScope scope(in.loader);
+        closed = loadBody();
+    }
+    if (closed) {
+        --in.loader.unclosedProc;
+        // Falling onto the END leaves the procedure.
+        Statement& end = record(tail());
+        end.type = StatementType::Return;
+        end.setMode('1');
+    } else {
+        in.write("STMT " + std::to_string(statement.number) + ": Missing END\n");
+    }
+    in.loader.inProcBody = false;
+    StatementIndex landing = append(StatementType::Landing);
+    if (statement.procJump != noStatement) record(statement.procJump).target = landing;
+    return true;
+}
+
+// ---- ERROR and ATTN ------------------------------------------------------
+//
+// ERROR OFF                          Error "1"
+// ERROR                              Error "2"
+// ERROR action                       Error "3", Jump J>L, action, RoutineEnd R>L, Landing L
+// ERROR DO / body / END              Error "3", Jump>L, Do, body, End, Landing, RoutineEnd>L, Landing L
+void Builder::completeAction(StatementContext& statement) {
+    std::string_view action = statement.afterKeyword();
+    Tokenizer scan(action);
+    scan.nextToken();
+    Statement& own = record(statement.own);
+    if (equalsIgnoreCase(scan.tokenText, "off")) {
+        own.setMode('1');
+        return;
+    }
+    if (scan.tokenKind == TokenKind::EndOfText) {
+        own.setMode('2');
+        return;
+    }
+    own.setMode('3');
+    StatementIndex jump = append(StatementType::Jump);
+    bool attn = statement.type == StatementType::Attn;
+    bool& inAction = attn ? in.loader.inAttnAction : in.loader.inErrorAction;
+    inAction = true;
+    {
+        BodyScope scope(in.loader);
+        loadStatement(Source::Clause, action);
+    }
+    inAction = false;
+    StatementIndex routineEnd = append(StatementType::RoutineEnd);
+    StatementIndex landing = append(StatementType::Landing);
+    record(jump).target = landing;
+    record(routineEnd).target = landing;
+}
+
+}  // namespace korven::loading

@@ -1,0 +1,59 @@
+// CONTROL operands, decoded once while the script loads into the eight
+// settings slots of the record; the executor applies the slots when the
+// statement runs.
+#include <array>
+
+#include "interpreter.h"
+#include "loader/messages.h"
+#include "loader/statement_builder.h"
+
+namespace korven::loading {
+
+namespace {
+
+struct ControlOperand {
+    std::string_view word;
+    std::size_t slot;   // SYMLIST, CONLIST, LIST, CAPS/ASIS, MSG, FLUSH, MAIN, PROMPT
+    char value;         // '1' clears the flag, '2' sets it
+};
+
+// In flag order; within a flag, the clearing operand first.
+constexpr std::array<ControlOperand, 16> controlOperands = {{
+    {"nosymlist", 0, '1'}, {"symlist", 0, '2'},
+    {"noconlist", 1, '1'}, {"conlist", 1, '2'},
+    {"nolist", 2, '1'},    {"list", 2, '2'},
+    {"caps", 3, '1'},      {"asis", 3, '2'},    {"nocaps", 3, '2'},
+    {"msg", 4, '1'},       {"nomsg", 4, '2'},
+    {"flush", 5, '1'},     {"noflush", 5, '2'},
+    {"main", 6, '2'},
+    {"prompt", 7, '1'},    {"noprompt", 7, '2'},
+}};
+
+constexpr int unknownKeyword = 12;
+
+}  // namespace
+
+// Operands are taken as written, never substituted; an unknown one is
+// reported once while loading and does not fail the load.
+void Builder::decodeControl(StatementContext& statement) {
+    Statement& control = record(statement.own);
+    control.settings.fill('0');
+    Tokenizer scan = statement.scan;
+    for (scan.nextToken(); scan.tokenKind != TokenKind::EndOfText; scan.nextToken()) {
+        if (scan.tokenKind == TokenKind::Operator && scan.tokenText == ",") continue;
+        bool known = false;
+        for (const ControlOperand& operand : controlOperands) {
+            if (equalsIgnoreCase(scan.tokenText, operand.word)) {
+                control.settings[operand.slot] = operand.value;
+                known = true;
+                break;
+            }
+        }
+        if (known) continue;
+        printShortMessage(in, unknownKeyword);
+        // The empty word does not move the scan: nothing after it is read.
+        if (scan.tokenText.empty()) return;
+    }
+}
+
+}  // namespace korven::loading

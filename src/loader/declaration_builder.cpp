@@ -1,0 +1,93 @@
+// GLOBAL and NGLOBAL statements: declarations in the variable store, made
+// while the script loads; they leave no record.
+#include "expr/system_variables.h"
+#include "interpreter.h"
+#include "loader/statement_builder.h"
+
+namespace korven::loading {
+
+namespace {
+
+// Every token is a name, whatever its kind (a comma too). The empty word
+// at "%", 0xF2 or 0xF3 is no name, and the rest is not read.
+template <typename Declare>
+void forEachName(Tokenizer scan, Declare declare) {
+    for (scan.nextToken(); scan.tokenKind != TokenKind::EndOfText; scan.nextToken()) {
+        if (scan.tokenText.empty()) return;
+        if (!declare(scan.tokenText)) return;
+    }
+}
+
+std::string quotedNameMessage(std::int32_t number, std::string_view name, std::string_view what) {
+    std::string message = "STMT " + std::to_string(number) + ": '";
+    message += name;
+    message += "' is a ";
+    message += what;
+    message += ".\n";
+    return message;
+}
+
+}  // namespace
+
+void Builder::declareGlobals(StatementContext& statement) {
+    LoaderState& loader = in.loader;
+    VariableStore& store = in.store;
+    bool topLevel = in.exec.nestingLevel == 0;
+    forEachName(statement.scan, [&](std::string_view name) {
+        // A system variable cannot be declared: its assignment would act on
+        // the variable (or raise) while no run exists.
+        if (findSystemVariable(name)) {
+            in.write(quotedNameMessage(statement.number, name, "system variable"));
+            fail();
+            return false;
+        }
+        if (topLevel) {
+            if (store.globalDeclarations.contains(name)) {
+                in.write(quotedNameMessage(statement.number, name, "duplicate name"));
+                fail();
+                return false;
+            }
+            ++loader.globalCount;
+            assignVariable(in, name, "");
+            store.globalDeclarations.append(name, store.lastAssignedVariable);
+            return true;
+        }
+        // A nested script's k-th GLOBAL name stands for the top-level
+        // script's k-th one.
+        ++loader.nestedGlobalCount;
+        auto position = static_cast<std::size_t>(loader.nestedGlobalCount - 1);
+        if (loader.nestedGlobalCount > loader.globalCount || position >= store.globalDeclarations.size()) {
+            in.write("STMT " + std::to_string(statement.number) + ": Nested CLIST has too many globals.\n");
+            fail();
+            return false;
+        }
+        if (store.globalAliases.contains(name)) {
+            in.write(quotedNameMessage(statement.number, name, "duplicate name"));
+            fail();
+            return false;
+        }
+        store.globalAliases.append(name, store.globalDeclarations.targetAt(position));
+        return true;
+    });
+}
+
+void Builder::declareNamedGlobals(StatementContext& statement) {
+    VariableStore& store = in.store;
+    forEachName(statement.scan, [&](std::string_view name) {
+        if (findSystemVariable(name)) {
+            in.write(quotedNameMessage(statement.number, name, "system variable"));
+            fail();
+            return false;
+        }
+        if (store.namedGlobals.contains(name)) {
+            in.write(quotedNameMessage(statement.number, name, "duplicate name"));
+            fail();
+            return false;
+        }
+        store.namedGlobals.append(name);
+        assignVariable(in, name, "");
+        return true;
+    });
+}
+
+}  // namespace korven::loading

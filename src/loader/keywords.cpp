@@ -1,0 +1,14 @@
+#include "loader/keywords.h"
+
+#include "expr/tokenizer.h"
+
+namespace korven {
+
+StatementType classifyKeyword(std::string_view word) {
+    for (std::size_t i = 0; i < keywordTable.size(); ++i) {
+        if (equalsIgnoreCase(word, keywordTable[i])) return static_cast<StatementType>(i + 1);
+    }
+    return StatementType::Command;
+}
+
+}  // namespace korven

@@ -1,0 +1,91 @@
+#include "loader/script_reader.h"
+
+#include "expr/char_classes.h"
+
+namespace korven {
+
+namespace {
+
+constexpr unsigned char endOfFileByte = 0x1A;
+constexpr unsigned char markerByte = 0xFF;
+
+bool isBlankByte(int c) { return c >= 0 && isBlank(static_cast<char>(c)); }
+
+}  // namespace
+
+int ScriptReader::get() {
+    for (;;) {
+        lastStart = position;
+        if (position >= bytes.size()) return endOfFile;
+        auto byte = static_cast<unsigned char>(bytes[position]);
+        // 0x1A ends the file even mid-line; the position stays on it so that
+        // every later read meets the end again.
+        if (byte == endOfFileByte) return endOfFile;
+        ++position;
+        if (byte != '\r') return byte;
+    }
+}
+
+// Called after "/*". Gives ' ' for a comment closed by "*/" and '\n' for one
+// ended by the end of the line; that line feed stays unread, so that it is
+// met again as the end of the line (and as an empty line after a "-").
+int ScriptReader::skipComment() {
+    for (;;) {
+        int c = get();
+        if (c == endOfFile || c == '\n') {
+            unget();
+            return '\n';
+        }
+        if (c != '*') continue;
+        int after = get();
+        if (after == '/') return ' ';
+        if (after == endOfFile || after == '\n') {
+            unget();
+            return '\n';
+        }
+        unget();   // "**/" closes too: the second "*" is looked at again
+    }
+}
+
+bool ScriptReader::readStatement(std::string& statement) {
+    statement.clear();
+    // The last non-blank byte of the physical line outside comments decides
+    // continuation. Starting as "+" skips blank lines and leading blanks.
+    int last = '+';
+    for (;;) {
+        int c = get();
+        if (last == '+') {
+            while (isBlankByte(c)) c = get();
+        }
+        if (c == endOfFile) return false;
+        last = ' ';
+        while (c != '\n') {
+            // 0xFF opens marked text inside the interpreter; from a script it
+            // is only a blank.
+            if (c == markerByte) c = ' ';
+            statement.push_back(static_cast<char>(c));
+            if (c == '/') {
+                int following = get();
+                if (following == '*') {
+                    statement.pop_back();
+                    c = skipComment();
+                } else {
+                    unget();
+                    c = following == endOfFile ? '\n' : following;
+                }
+            }
+            if (c != '\n') {
+                if (!isBlankByte(c)) last = c;
+                c = get();
+                if (c == endOfFile) c = '\n';
+            }
+        }
+        if (last != '+' && last != '-') return true;
+        // Drop the continuation character with the blanks after it; the
+        // blanks written before it stay.
+        while (!statement.empty() && isBlank(statement.back())) statement.pop_back();
+        if (!statement.empty()) statement.pop_back();
+    }
+}
+
+}  // namespace korven

@@ -1,0 +1,114 @@
+// SELECT blocks: alternatives chosen by WHEN tests, closed by their own END.
+#include "interpreter.h"
+#include "loader/generated_texts.h"
+#include "loader/statement_builder.h"
+
+namespace korven::loading {
+
+// SELECT [subject]        Select
+//   WHEN (t1) a1          When, WhenTest>W2, a1
+//   WHEN (t2) a2          Jump>L, When W2, WhenTest>O, a2
+//   OTHERWISE a3          Jump>L, Otherwise O, WhenTest (trace only), a3
+// END                     End, Landing L
+//
+// A failing test continues at the next alternative's own record, or at the
+// END when there is none; every alternative but the last leaves by a Jump to
+// the Landing after the END. An alternative runs from its action up to the
+// next WHEN, OTHERWISE or END; statements before the first WHEN always run.
+void Builder::completeSelect(StatementContext& statement) {
+    SelectFrame frame;
+    frame.select = statement.own;
+    std::string_view subject = statement.afterKeyword();
+    Tokenizer scan(subject);
+    scan.nextToken();
+    if (scan.tokenKind != TokenKind::EndOfText) frame.subject = subject;
+    record(statement.own).setMode(frame.subject.empty() ? '0' : '1');
+    selects.push_back(std::move(frame));
+
+    bool closed = false;
+    {
+        int ifDepth = in.loader.ifDepth;
+        bool selectOpen = in.loader.selectOpen;
+        in.loader.ifDepth = 0;
+        in.loader.selectOpen = true;
+        closed = loadBody();
+        in.loader.ifDepth = ifDepth;
+        in.loader.selectOpen = selectOpen;
+    }
+    SelectFrame& open = selects.back();
+    if (closed) --in.loader.unclosedSelect;
+    else in.write("STMT " + std::to_string(statement.number) + ": Missing END\n");
+    StatementIndex landing = append(StatementType::Landing);
+    if (open.pendingTest != noStatement) record(open.pendingTest).target = closed ? landing - 1 : landing;
+    for (StatementIndex jump : open.exitJumps) record(jump).target = landing;
+    selects.pop_back();
+}
+
+// WHEN and OTHERWISE are part of the innermost open SELECT only when they
+// stand as statements of its body, not as a clause of another statement.
+bool Builder::checkAlternative(StatementContext& statement) {
+    bool when = statement.type == StatementType::When;
+    if (!in.loader.selectOpen || statement.source != Source::File || selects.empty()) {
+        reportStatement(statement.line, statement.number,
+                        when ? "WHEN statement without SELECT" : "OTHERWISE statement without SELECT");
+        fail();
+        return false;
+    }
+    SelectFrame& frame = selects.back();
+    if (frame.otherwiseSeen) {
+        reportStatement(statement.line, statement.number,
+                        when ? "WHEN statement after OTHERWISE" : "OTHERWISE statement repeated");
+        fail();
+        return false;
+    }
+    if (when) {
+        Tokenizer scan = statement.scan;
+        scan.nextToken();
+        bool parenthesized = scan.tokenKind == TokenKind::Operator && scan.tokenText == "(";
+        std::size_t testStart = scan.scanCursor;
+        int depth = parenthesized ? 1 : 0;
+        while (depth > 0) {
+            nextTokenMoving(scan);
+            if (scan.tokenKind == TokenKind::EndOfText) break;
+            if (scan.tokenKind != TokenKind::Operator) continue;
+            if (scan.tokenText == "(") ++depth;
+            else if (scan.tokenText == ")") --depth;
+        }
+        if (depth != 0 || !parenthesized) {
+            reportStatement(statement.line, statement.number, "WHEN statement missing (condition)");
+            fail();
+            return false;
+        }
+        statement.whenTest = statement.line.substr(testStart, scan.tokenStart - testStart);
+        statement.clauseStart = scan.scanCursor;
+    } else {
+        statement.clauseStart = statement.scan.scanCursor;
+    }
+    if (frame.alternativeOpen) frame.exitJumps.push_back(append(StatementType::Jump));
+    return true;
+}
+
+void Builder::completeAlternative(StatementContext& statement) {
+    SelectFrame& frame = selects.back();
+    if (frame.pendingTest != noStatement) record(frame.pendingTest).target = statement.own;
+    frame.alternativeOpen = true;
+    StatementIndex test = noStatement;
+    if (statement.type == StatementType::When) {
+        test = append(StatementType::WhenTest, makeWhenTestText(statement.whenTest, frame.subject));
+        record(test).setMode(frame.subject.empty() ? whenCondition : whenValue);
+        frame.pendingTest = test;
+    } else {
+        test = append(StatementType::WhenTest, "OTHERWISE");
+        record(test).setMode(whenOtherwise);
+        frame.pendingTest = noStatement;
+        frame.otherwiseSeen = true;
+    }
+    // The action completes its own IF constructs, but a WHEN that an IF of
+    // the action reads while it looks for ELSE still belongs to this SELECT.
+    int ifDepth = in.loader.ifDepth;
+    in.loader.ifDepth = 0;
+    loadStatement(Source::Clause, statement.line.substr(statement.clauseStart));
+    in.loader.ifDepth = ifDepth;
+}
+
+}  // namespace korven::loading

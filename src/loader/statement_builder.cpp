@@ -1,0 +1,301 @@
+#include "loader/statement_builder.h"
+
+#include "expr/char_classes.h"
+#include "interpreter.h"
+#include "loader/keywords.h"
+#include "loader/messages.h"
+
+namespace korven::loading {
+
+void nextTokenMoving(Tokenizer& scan) {
+    scan.nextToken();
+    if (scan.tokenKind == TokenKind::Word && scan.tokenText.empty() && scan.scanCursor == scan.tokenStart) {
+        ++scan.scanCursor;
+    }
+}
+
+// ---- Records -------------------------------------------------------------
+
+Statement& Builder::record(StatementIndex index) { return in.script.statementList[index]; }
+
+StatementIndex Builder::tail() const {
+    const auto& list = in.script.statementList;
+    return list.empty() ? noStatement : list.size() - 1;
+}
+
+bool Builder::tailIs(StatementType type) const {
+    const auto& list = in.script.statementList;
+    return !list.empty() && list.back().type == type;
+}
+
+// Records are appended in list order, so an index is also the position in
+// the chain and next is always the index that follows.
+StatementIndex Builder::append(StatementType type, std::string text) {
+    auto& list = in.script.statementList;
+    StatementIndex index = list.size();
+    Statement& added = list.emplace_back();
+    added.type = type;
+    added.text = std::move(text);
+    added.number = in.loader.statementCounter;
+    if (index > 0) list[index - 1].next = index;
+    else in.script.head = index;
+    return index;
+}
+
+StatementIndex Builder::appendOwn(StatementContext& statement) {
+    std::string text;
+    switch (statement.type) {
+    case StatementType::If:
+        text = statement.line.substr(statement.textStart, statement.thenStart - statement.textStart);
+        break;
+    case StatementType::Else:
+        text = "ELSE";
+        break;
+    default:
+        text = statement.text();
+        break;
+    }
+    statement.own = append(statement.type, std::move(text));
+    for (std::size_t label : waitingLabels) in.script.labelList[label].statement = statement.own;
+    waitingLabels.clear();
+    return statement.own;
+}
+
+// Only a pending IfMarker is ever removed, and it is always the tail.
+void Builder::removeTail() {
+    auto& list = in.script.statementList;
+    list.pop_back();
+    if (list.empty()) in.script.head = noStatement;
+    else list.back().next = noStatement;
+}
+
+// ---- Messages ------------------------------------------------------------
+
+void Builder::fail() { in.loader.loadFailed = true; }
+
+void Builder::reportStatement(std::string_view line, std::int32_t number, std::string_view what) {
+    std::string message(line);
+    message += "\nSTMT ";
+    message += std::to_string(number);
+    message += ": ";
+    message += what;
+    message += '\n';
+    in.write(message);
+}
+
+// ---- Reading -------------------------------------------------------------
+
+void Builder::loadAll() {
+    while (loadStatement(Source::File)) {
+    }
+    // A label still waiting (on a GLOBAL at the end of the file) must not
+    // refer to nothing: it names a landing at the end, where the run ends.
+    if (!waitingLabels.empty()) {
+        StatementIndex end = append(StatementType::Landing);
+        for (std::size_t label : waitingLabels) in.script.labelList[label].statement = end;
+        waitingLabels.clear();
+    }
+}
+
+bool Builder::loadStatement(Source source, std::string_view clause) {
+    std::string buffer;
+    std::string_view line = clause;
+    if (source == Source::File) {
+        if (!reader.readStatement(buffer)) return false;
+        line = buffer;
+    }
+    // The statement ends at a NUL byte, as the rest of the interpreter reads it.
+    line = line.substr(0, line.find('\0'));
+    std::size_t first = 0;
+    while (first < line.size() && isBlank(line[first])) ++first;
+    if (first == line.size()) return true;
+
+    StatementContext statement;
+    statement.line = line.substr(first);
+    statement.source = source;
+    statement.number = ++in.loader.statementCounter;
+    build(statement);
+    return true;
+}
+
+// ---- Building ------------------------------------------------------------
+
+bool Builder::takeLabel(StatementContext& statement, std::string_view name) {
+    auto& script = in.script;
+    std::string key = upperCased(name);
+    if (script.labelIndex.count(key) != 0) {
+        std::string message = "STMT " + std::to_string(statement.number) + ": '";
+        message += name;
+        message += "' is a duplicate label.\n";
+        in.write(message);
+        fail();
+        return false;
+    }
+    script.labelIndex.emplace(std::move(key), script.labelList.size());
+    script.labelList.push_back(Label{std::string(name), noStatement});
+    waitingLabels.push_back(script.labelList.size() - 1);
+    statement.labelled = true;
+    return true;
+}
+
+void Builder::build(StatementContext& statement) {
+    Tokenizer first(statement.line);
+    first.nextToken();
+    std::string_view firstText = first.tokenText;
+    first.nextToken();
+    if (first.tokenKind == TokenKind::Operator && first.tokenText == ":") {
+        if (!takeLabel(statement, firstText)) return;
+        statement.textStart = first.scanCursor;
+    }
+    statement.scan = Tokenizer(statement.line, statement.textStart);
+    statement.scan.nextToken();
+    statement.type = classifyKeyword(statement.scan.tokenText);
+    if (!checkAndPrepare(statement)) return;
+    appendOwn(statement);
+    complete(statement);
+}
+
+// The checks before any record is made; false stops the statement.
+bool Builder::checkAndPrepare(StatementContext& statement) {
+    LoaderState& loader = in.loader;
+    switch (statement.type) {
+    case StatementType::If: {
+        Tokenizer scan = statement.scan;
+        do {
+            nextTokenMoving(scan);
+        } while (scan.tokenKind != TokenKind::EndOfText && !equalsIgnoreCase(scan.tokenText, "then"));
+        if (scan.tokenKind == TokenKind::EndOfText) {
+            reportStatement(statement.line, statement.number, "IF statement missing THEN");
+            fail();
+            return false;
+        }
+        statement.thenStart = scan.tokenStart;
+        // The byte after THEN becomes a blank: it is lost to the clause.
+        statement.clauseStart = std::min(scan.scanCursor + 1, statement.line.size());
+        ++loader.ifDepth;
+        return true;
+    }
+    case StatementType::Do:
+    case StatementType::Select:
+        if (statement.type == StatementType::Do) ++loader.unclosedDo;
+        else ++loader.unclosedSelect;
+        return true;
+    case StatementType::Else:
+        if (!loader.elseAllowed) {
+            reportStatement(statement.line, statement.number, "ELSE statement without preceeding IF");
+            fail();
+            return false;
+        }
+        statement.clauseStart = std::min(statement.scan.scanCursor + 1, statement.line.size());
+        return true;
+    case StatementType::Proc:
+        if (statement.number > 1) {
+            ++loader.unclosedProc;
+            statement.procJump = append(StatementType::Jump);
+        }
+        return true;
+    case StatementType::Attn:
+    case StatementType::Error: {
+        bool attn = statement.type == StatementType::Attn;
+        if (attn ? loader.inAttnAction : loader.inErrorAction) {
+            reportStatement(statement.line, statement.number,
+                            attn ? "ATTN statement within ATTN block" : "ERROR statement within ERROR block");
+            fail();
+            return false;
+        }
+        return true;
+    }
+    case StatementType::Global:
+        declareGlobals(statement);
+        return false;
+    case StatementType::Nglobal:
+        declareNamedGlobals(statement);
+        return false;
+    case StatementType::When:
+    case StatementType::Otherwise:
+        return checkAlternative(statement);
+    case StatementType::Sysref:
+        if (!loader.inProcBody) {
+            reportStatement(statement.line, statement.number, "SYSREF statement outside PROC");
+            fail();
+            return false;
+        }
+        return true;
+    default:
+        return true;
+    }
+}
+
+void Builder::complete(StatementContext& statement) {
+    LoaderState& loader = in.loader;
+    switch (statement.type) {
+    case StatementType::If: completeIf(statement); break;
+    case StatementType::Else: completeElse(statement); break;
+    case StatementType::Do: completeDo(statement); break;
+    case StatementType::Proc: completeProc(statement); break;
+    case StatementType::Error:
+    case StatementType::Attn: completeAction(statement); break;
+    case StatementType::Control: decodeControl(statement); break;
+    case StatementType::Select: completeSelect(statement); break;
+    case StatementType::When:
+    case StatementType::Otherwise: completeAlternative(statement); break;
+    case StatementType::End: record(statement.own).setMode('0'); break;
+    case StatementType::Return:
+        record(statement.own).setMode(loader.inErrorAction || loader.inAttnAction ? '2'
+                                      : loader.inProcBody                      ? '1'
+                                                                               : '0');
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- IF and ELSE ---------------------------------------------------------
+//
+// IF c THEN s1 / s2             If, Jump B>D, s1, Jump C>s2, Landing D, s2
+// IF c THEN s1 / ELSE s3        If, Jump B>D, s1, Jump C>F, Landing D, Else, s3, Landing F
+// IF c1 THEN IF c2 THEN s1 / s2 If, Jump B>s2, If, Jump>D, s1, Jump>s2, Landing D, s2
+// IF c THEN / s2                If, Jump B>D, Jump C>s2, Landing D, s2
+//
+// The statement after an IF construct without ELSE is known only once the
+// next statement has been loaded; an IfMarker at the tail carries it to the
+// enclosing IF whose THEN clause or following statement this construct was,
+// and is removed when the outermost IF construct is complete.
+void Builder::completeIf(StatementContext& statement) {
+    LoaderState& loader = in.loader;
+    StatementIndex jumpB = append(StatementType::Jump);
+    loadStatement(Source::Clause, statement.line.substr(statement.clauseStart));
+    if (tailIs(StatementType::IfMarker)) {
+        record(jumpB).target = record(tail()).target;
+    } else {
+        StatementIndex jumpC = append(StatementType::Jump);
+        StatementIndex landingD = append(StatementType::Landing);
+        record(jumpB).target = landingD;
+        loader.elseAllowed = true;
+        loadStatement(Source::File);
+        loader.elseAllowed = false;
+        StatementIndex following = landingD + 1 < in.script.statementList.size() ? landingD + 1 : noStatement;
+        if (tailIs(StatementType::IfMarker)) {
+            if (record(following).type == StatementType::If) record(tail()).target = following;
+            record(jumpC).target = record(tail()).target;
+        } else if (following == noStatement || record(following).type == StatementType::Else) {
+            record(jumpC).target = append(StatementType::Landing);
+        } else {
+            record(jumpC).target = following;
+            StatementIndex marker = append(StatementType::IfMarker);
+            record(marker).target = following;
+            loader.markerPredecessor = marker - 1;
+        }
+    }
+    --loader.ifDepth;
+    if (loader.ifDepth == 0 && tailIs(StatementType::IfMarker)) {
+        loader.markerPredecessor = noStatement;
+        removeTail();
+    }
+}
+
+void Builder::completeElse(StatementContext& statement) {
+    loadStatement(Source::Clause, statement.line.substr(statement.clauseStart));
+}
+
+}  // namespace korven::loading

@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "interpreter.h"
+#include "loader/generated_texts.h"
+#include "loader/keywords.h"
+#include "loader/loader.h"
+#include "platform/fake_platform.h"
+
+namespace korven {
+namespace {
+
+std::string typeName(StatementType type) {
+    static const std::map<StatementType, std::string> names = {
+        {StatementType::Command, "Command"}, {StatementType::Set, "Set"}, {StatementType::If, "If"},
+        {StatementType::Do, "Do"}, {StatementType::Goto, "Goto"}, {StatementType::Else, "Else"},
+        {StatementType::Write, "Write"}, {StatementType::Control, "Control"}, {StatementType::Proc, "Proc"},
+        {StatementType::End, "End"}, {StatementType::Attn, "Attn"}, {StatementType::Error, "Error"},
+        {StatementType::Exit, "Exit"}, {StatementType::Return, "Return"}, {StatementType::Select, "Select"},
+        {StatementType::When, "When"}, {StatementType::Otherwise, "Otherwise"}, {StatementType::Sysref, "Sysref"},
+        {StatementType::WhenTest, "WhenTest"}, {StatementType::DoIteration, "DoIteration"},
+        {StatementType::WhileTest, "WhileTest"}, {StatementType::UntilTest, "UntilTest"},
+        {StatementType::IfMarker, "IfMarker"}, {StatementType::RoutineEnd, "RoutineEnd"},
+        {StatementType::Jump, "Jump"}, {StatementType::Landing, "Landing"},
+    };
+    auto found = names.find(type);
+    return found == names.end() ? std::to_string(static_cast<int>(type)) : found->second;
+}
+
+bool showsMode(StatementType type) {
+    switch (type) {
+    case StatementType::Do: case StatementType::Proc: case StatementType::Return:
+    case StatementType::Error: case StatementType::Attn: case StatementType::Select:
+    case StatementType::WhenTest:
+        return true;
+    default:
+        return false;
+    }
+}
+
+class LoaderTest : public ::testing::Test {
+protected:
+    FakePlatform platform;
+    Interpreter in{platform};
+
+    bool load(std::string_view script) { return loadScriptText(in, script); }
+
+    // The statement list as "Type[:mode][>target],..." with targets as
+    // positions in the list; also checks that next follows list order.
+    std::string dump() {
+        const auto& list = in.script.statementList;
+        std::string result;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Statement& s = list[i];
+            EXPECT_EQ(s.next, i + 1 < list.size() ? i + 1 : noStatement) << "next of " << i;
+            if (i > 0) result += ',';
+            result += typeName(s.type);
+            if (showsMode(s.type)) result += std::string(":") + s.mode();
+            if (s.target != noStatement) result += ">" + std::to_string(s.target);
+        }
+        return result;
+    }
+    std::vector<std::int32_t> numbers() {
+        std::vector<std::int32_t> result;
+        for (const Statement& s : in.script.statementList) result.push_back(s.number);
+        return result;
+    }
+    std::string text(std::size_t index) { return in.script.statementList.at(index).text; }
+};
+
+// ---- Keywords --------------------------------------------------------------
+
+TEST_F(LoaderTest, KeywordsClassifyInTableOrderInAnyCase) {
+    for (std::size_t i = 0; i < keywordTable.size(); ++i) {
+        EXPECT_EQ(classifyKeyword(keywordTable[i]), static_cast<StatementType>(i + 1)) << keywordTable[i];
+    }
+    EXPECT_EQ(classifyKeyword("SeT"), StatementType::Set);
+    EXPECT_EQ(classifyKeyword("sets"), StatementType::Command);
+    EXPECT_EQ(classifyKeyword("123"), StatementType::Command);
+    EXPECT_EQ(classifyKeyword(""), StatementType::Command);
+}
+
+TEST_F(LoaderTest, RecordsKeepTheirTextsAndLabels) {
+    ASSERT_TRUE(load("sEt a = 1\n&write x\nsets x = 1\n123 go\nL1: WRITE HI\nwhere:write in\n"));
+    EXPECT_EQ(dump(), "Set,Write,Command,Command,Write,Write");
+    EXPECT_EQ(text(0), "sEt a = 1");
+    EXPECT_EQ(text(2), "sets x = 1");
+    EXPECT_EQ(text(4), " WRITE HI");
+    EXPECT_EQ(text(5), "write in");
+    const Label* label = in.script.findLabel("l1");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->name, "L1");
+    EXPECT_EQ(label->statement, 4u);
+    EXPECT_EQ(in.script.findLabel("WHERE")->statement, 5u);
+    EXPECT_EQ(in.script.findLabel("nowhere"), nullptr);
+}
+
+TEST_F(LoaderTest, NumbersCountStatementsAndClauses) {
+    ASSERT_TRUE(load("write a\n\n/* note */\nwrite b +\n c\nif 1 then write c\nelse write d\nwrite e\n"));
+    // If 3, its clause 4, the ELSE 5, its clause 6, then 7.
+    EXPECT_EQ(dump(), "Write,Write,If,Jump>6,Write,Jump>9,Landing,Else,Write,Landing,Write");
+    EXPECT_EQ(numbers(), (std::vector<std::int32_t>{1, 2, 3, 3, 4, 4, 4, 5, 6, 6, 7}));
+    EXPECT_EQ(in.loader.statementCounter, 7);
+}
+
+// ---- IF constructs ---------------------------------------------------------
+
+struct SequenceRow {
+    const char* script;
+    const char* records;
+};
+
+class SequenceTest : public ::testing::Test {
+protected:
+    std::string sequenceOf(std::string_view script, bool expectLoaded = true) {
+        FakePlatform platform;
+        Interpreter in(platform);
+        bool loaded = loadScriptText(in, script);
+        EXPECT_EQ(loaded, expectLoaded) << script << "\n" << platform.output;
+        std::string result;
+        const auto& list = in.script.statementList;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Statement& s = list[i];
+            if (i > 0) result += ',';
+            result += typeName(s.type);
+            if (showsMode(s.type)) result += std::string(":") + s.mode();
+            if (s.target != noStatement) result += ">" + std::to_string(s.target);
+            EXPECT_TRUE(s.target == noStatement || s.target < list.size()) << script;
+            EXPECT_NE(s.type, StatementType::IfMarker) << script;
+        }
+        return result;
+    }
+};
+
+TEST_F(SequenceTest, IfConstructs) {
+    const std::vector<SequenceRow> rows = {
+        {"if c then write 1\nwrite 2\n", "If,Jump>4,Write,Jump>5,Landing,Write"},
+        {"if c then write 1\nelse write 3\n", "If,Jump>4,Write,Jump>7,Landing,Else,Write,Landing"},
+        {"if c1 then if c2 then write 1\nwrite 2\n", "If,Jump>7,If,Jump>6,Write,Jump>7,Landing,Write"},
+        {"if c then\nwrite 2\n", "If,Jump>3,Jump>4,Landing,Write"},
+        {"if c then write 1\n", "If,Jump>4,Write,Jump>5,Landing,Landing"},
+        {"if c then\nelse write 3\n", "If,Jump>3,Jump>6,Landing,Else,Write,Landing"},
+        // Dangling ELSE: it belongs to the inner IF.
+        {"if a then if b then write 1\nelse write 2\nwrite 3\n",
+         "If,Jump>11,If,Jump>6,Write,Jump>9,Landing,Else,Write,Landing,Jump>12,Landing,Write"},
+        // An ELSE clause that is itself an IF without ELSE.
+        {"if a then write 1\nelse if b then write 2\nwrite 3\n",
+         "If,Jump>4,Write,Jump>11,Landing,Else,If,Jump>10,Write,Jump>11,Landing,Write"},
+        // Consecutive IF statements: each one's THEN jump leads to the next IF.
+        {"if a then write 1\nif b then write 2\nwrite 3\n",
+         "If,Jump>4,Write,Jump>5,Landing,If,Jump>9,Write,Jump>10,Landing,Write"},
+        {"if a then write 1\nif b then write 2\n",
+         "If,Jump>4,Write,Jump>5,Landing,If,Jump>9,Write,Jump>10,Landing,Landing"},
+        // The statement after an IF may be a DO group: it is not the clause.
+        {"if a then\ndo\nwrite 1\nend\n", "If,Jump>3,Jump>4,Landing,Do:0,Write,End,Landing"},
+        {"if a then do\nwrite 1\nend\nwrite 2\n", "If,Jump>7,Do:0,Write,End,Landing,Jump>8,Landing,Write"},
+    };
+    for (const SequenceRow& row : rows) EXPECT_EQ(sequenceOf(row.script), row.records) << row.script;
+}
+
+TEST_F(SequenceTest, BlocksAndActions) {
+    const std::vector<SequenceRow> rows = {
+        {"do\nwrite 1\nend\n", "Do:0,Write,End,Landing"},
+        {"do while c\nwrite 1\nend\n", "Do:1,WhileTest>5,Write,End,Jump>0,Landing"},
+        {"do until c\nwrite 1\nend\n", "Do:1,Write,End,UntilTest>0,Landing"},
+        {"do i = 1 to 3 by 1 while c\nwrite 1\nend\n",
+         "Do:1,DoIteration,DoIteration>7,WhileTest>7,Write,End,Jump>2,Landing"},
+        {"do i = 1 to 3 until c\nwrite 1\nend\n", "Do:1,DoIteration,DoIteration>6,Write,End,UntilTest>2,Landing"},
+        {"do forever\nend\n", "Do:1,End,Jump>0,Landing"},
+        {"write 0\np: proc 1 x\nwrite 1\nend\n", "Write,Jump>5,Proc:0,Write,Return:1,Landing"},
+        {"proc 0\nwrite 1\n", "Proc:1,Write"},
+        {"error do\nwrite 1\nend\n", "Error:3,Jump>7,Do:0,Write,End,Landing,RoutineEnd>7,Landing"},
+        {"error write 1\n", "Error:3,Jump>4,Write,RoutineEnd>4,Landing"},
+        {"error off\nerror\nattn off\n", "Error:1,Error:2,Attn:1"},
+        // The IF of an ERROR action reads the next statement while looking
+        // for ELSE; the action ends after it.
+        {"error if c then write 1\nwrite 2\n",
+         "Error:3,Jump>9,If,Jump>6,Write,Jump>7,Landing,Write,RoutineEnd>9,Landing"},
+        // An END written as a THEN clause does not close the DO.
+        {"do\nif c then end\nwrite 1\nend\n", "Do:0,If,Jump>5,End,Jump>6,Landing,Write,End,Landing"},
+        // RETURN modes: outside, in a procedure, in an action inside a procedure.
+        {"return\np: proc 0\nreturn\nerror return\nend\n",
+         "Return:0,Jump>10,Proc:0,Return:1,Error:3,Jump>8,Return:2,RoutineEnd>8,Landing,Return:1,Landing"},
+        // GLOBAL and NGLOBAL leave no record.
+        {"global a\nnglobal b\nwrite 1\n", "Write"},
+    };
+    for (const SequenceRow& row : rows) EXPECT_EQ(sequenceOf(row.script), row.records) << row.script;
+}
+
+TEST_F(SequenceTest, SelectBlocks) {
+    const std::vector<SequenceRow> rows = {
+        {"select\nwhen (a) write 1\nwhen (b) write 2\notherwise write 3\nend\n",
+         "Select:0,When,WhenTest:0>5,Write,Jump>13,When,WhenTest:0>9,Write,Jump>13,Otherwise,WhenTest:2,Write,"
+         "End,Landing"},
+        {"select &x\nwhen (1|2) write 1\nend\n", "Select:1,When,WhenTest:1>4,Write,End,Landing"},
+        {"select\nend\n", "Select:0,End,Landing"},
+        {"select\nwhen (a) do\nwrite 1\nend\notherwise write 2\nend\n",
+         "Select:0,When,WhenTest:0>8,Do:0,Write,End,Landing,Jump>12,Otherwise,WhenTest:2,Write,End,Landing"},
+        // The END after a SELECT closes the SELECT, not the DO around it.
+        {"do\nselect\nwhen (a) write 1\nend\nwrite 2\nend\n",
+         "Do:0,Select:0,When,WhenTest:0>5,Write,End,Landing,Write,End,Landing"},
+        // A WHEN action that is an IF without ELSE reads the next WHEN: that
+        // WHEN still belongs to the SELECT, and the IF leaves by its exit jump.
+        {"select\nwhen (a) if c then write 1\nwhen (b) write 2\nend\n",
+         "Select:0,When,WhenTest:0>9,If,Jump>7,Write,Jump>8,Landing,Jump>13,When,WhenTest:0>12,Write,End,"
+         "Landing"},
+        {"select\nwhen (a) if c then write 1\nend\n",
+         "Select:0,When,WhenTest:0>8,If,Jump>7,Write,Jump>8,Landing,End,Landing"},
+        // Nested SELECT as an action.
+        {"select\nwhen (a) select\nwhen (b) write 1\nend\notherwise write 2\nend\n",
+         "Select:0,When,WhenTest:0>10,Select:0,When,WhenTest:0>7,Write,End,Landing,Jump>14,Otherwise,"
+         "WhenTest:2,Write,End,Landing"},
+    };
+    for (const SequenceRow& row : rows) EXPECT_EQ(sequenceOf(row.script), row.records) << row.script;
+}
+
+// ---- Generated texts -------------------------------------------------------
+
+TEST_F(LoaderTest, IterativeDoKeepsItsValueTexts) {
+    ASSERT_TRUE(load("do &i = 1 + 2 to &n by -1\nend\ndo j = 5 to 6\nend\nDO K = 1 TO 9 WHILE &A < 2 UNTIL &B\nend\n"));
+    const Statement& setup = in.script.statementList[1];
+    LoopValueTexts texts = loopValueTexts(setup);
+    EXPECT_EQ(texts.from, " 1 + 2 ");
+    EXPECT_EQ(texts.to, " &n ");
+    EXPECT_TRUE(texts.hasBy);
+    EXPECT_EQ(texts.by, " -1");
+    EXPECT_EQ(setup.toOffset, 3u + 7u + 1u);
+    EXPECT_EQ(setup.byOffset, 7u + 4u + 5u);
+    EXPECT_EQ(setup.text.substr(0, 3), "DO ");
+    EXPECT_EQ(text(2), "i");
+    const Statement& second = in.script.statementList[7];
+    EXPECT_EQ(loopValueTexts(second).to, " 6");
+    EXPECT_FALSE(loopValueTexts(second).hasBy);
+    EXPECT_EQ(second.byOffset, 0u);
+    EXPECT_EQ(text(15), "WHILE  &A < 2 ");
+    EXPECT_EQ(text(17), "UNTIL  &B");
+}
+
+TEST_F(LoaderTest, WhileAndUntilTakeTheLastOccurrence) {
+    ASSERT_TRUE(load("do while a until b while c\nend\n"));
+    EXPECT_EQ(dump(), "Do:1,WhileTest>4,End,UntilTest>0,Landing");
+    EXPECT_EQ(text(1), "WHILE  c");
+    EXPECT_EQ(text(3), "UNTIL  b ");
+}
+
+TEST_F(LoaderTest, LongLoopValuesNeedNoRejection) {
+    std::string from(300, '1');
+    std::string to(300, '9');
+    ASSERT_TRUE(load("do i = " + from + " to " + to + " by 2\nend\n"));
+    LoopValueTexts texts = loopValueTexts(in.script.statementList[1]);
+    EXPECT_EQ(texts.from, " " + from + " ");
+    EXPECT_EQ(texts.to, " " + to + " ");
+    EXPECT_EQ(texts.by, " 2");
+}
+
+TEST_F(LoaderTest, WhenTestsCarryTheirTests) {
+    ASSERT_TRUE(load("select &a + 1\nwhen (1 | (2) | 3:4) write x\nend\nselect\nwhen ((&b = 1)) write y\nend\n"));
+    WhenTestTexts value = whenTestTexts(in.script.statementList[2]);
+    EXPECT_EQ(value.test, "1 | (2) | 3:4");
+    EXPECT_EQ(value.subject, " &a + 1");
+    WhenTestTexts condition = whenTestTexts(in.script.statementList[8]);
+    EXPECT_EQ(condition.test, "(&b = 1)");
+    EXPECT_EQ(condition.subject, "");
+}
+
+// ---- CONTROL ---------------------------------------------------------------
+
+TEST_F(LoaderTest, ControlOperandsFillTheSlots) {
+    struct Row {
+        const char* operands;
+        const char* slots;
+        const char* output;
+    };
+    const std::vector<Row> rows = {
+        {"", "00000000", ""},
+        {"nolist list", "00200000", ""},
+        {"list,conlist", "02200000", ""},
+        {"symlist conlist list asis nomsg noflush main noprompt", "22222222", ""},
+        {"nosymlist noconlist nolist caps msg flush prompt", "11111101", ""},
+        {"NoCaps", "00020000", ""},
+        {"asis caps", "00010000", ""},
+        {"xyz list", "00200000", "Unknown Keyword\n"},
+        {"&x", "00000000", "Unknown Keyword\n"},
+        {"% list", "00000000", "Unknown Keyword\n"},
+    };
+    for (const Row& row : rows) {
+        FakePlatform fake;
+        Interpreter fresh(fake);
+        EXPECT_TRUE(loadScriptText(fresh, std::string("control ") + row.operands + "\n")) << row.operands;
+        const Statement& control = fresh.script.statementList.at(0);
+        EXPECT_EQ(std::string(control.settings.begin(), control.settings.end()), row.slots) << row.operands;
+        EXPECT_EQ(fake.output, row.output) << row.operands;
+    }
+}
+
+}  // namespace
+}  // namespace korven
