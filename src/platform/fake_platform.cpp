@@ -1,6 +1,7 @@
 #include "platform/fake_platform.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace korven {
 
@@ -37,6 +38,26 @@ public:
 private:
     std::string& target;
 };
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// "*" and "?" without regard to case, enough for the tests' patterns.
+bool wildcardMatch(std::string_view pattern, std::string_view name) {
+    if (pattern.empty()) return name.empty();
+    if (pattern[0] == '*') {
+        for (std::size_t skip = 0; skip <= name.size(); ++skip) {
+            if (wildcardMatch(pattern.substr(1), name.substr(skip))) return true;
+        }
+        return false;
+    }
+    if (name.empty()) return false;
+    if (pattern[0] != '?' && !equalIgnoringCase(pattern.substr(0, 1), name.substr(0, 1))) return false;
+    return wildcardMatch(pattern.substr(1), name.substr(1));
+}
 
 }  // namespace
 
@@ -102,14 +123,23 @@ std::unique_ptr<OutputFile> FakePlatform::openOutput(const std::string& path, Wr
 
 std::vector<FileEntry> FakePlatform::findFiles(std::string_view pattern) {
     std::vector<FileEntry> result;
-    auto path = resolvePath(pattern);
-    if (!path) return result;
-    FileEntry entry;
-    entry.path = *path;
-    entry.name = path->substr(path->rfind('/') + 1);
-    entry.size = files[*path].size();
-    if (auto m = modified.find(*path); m != modified.end()) entry.modified = m->second;
-    result.push_back(entry);
+    std::string full = absolute(pattern);
+    std::size_t slash = full.rfind('/');
+    std::string directory = full.substr(0, slash + 1);
+    std::string last = full.substr(slash + 1);
+    for (const auto& [path, content] : files) {
+        if (path.size() <= directory.size() || !equalIgnoringCase(path.substr(0, directory.size()), directory)) continue;
+        std::string name = path.substr(directory.size());
+        if (name.find('/') != std::string::npos || name[0] == '.') continue;
+        if (last != "*.*" && !wildcardMatch(last, name)) continue;
+        FileEntry entry;
+        entry.path = path;
+        entry.name = name;
+        entry.size = content.size();
+        if (auto m = modified.find(path); m != modified.end()) entry.modified = m->second;
+        result.push_back(entry);
+    }
+    std::sort(result.begin(), result.end(), [](const FileEntry& a, const FileEntry& b) { return a.name < b.name; });
     return result;
 }
 
@@ -119,15 +149,16 @@ bool FakePlatform::changeDirectory(const std::string& path) {
 }
 
 std::optional<std::string> FakePlatform::findProgram(std::string_view name) {
-    auto found = programs.find(std::string(name));
-    if (found == programs.end()) return std::nullopt;
-    return found->first;
+    std::string key(name);
+    if (programs.count(key) || startFailures.count(key)) return key;
+    return std::nullopt;
 }
 
 ProgramResult FakePlatform::runProgram(const std::string& path, const std::vector<std::string>& args) {
     std::string line = path;
     for (std::size_t i = 1; i < args.size(); ++i) line += " " + args[i];
     ranCommands.push_back(line);
+    if (auto failure = startFailures.find(path); failure != startFailures.end()) return {failure->second, 0};
     auto found = programs.find(path);
     if (found == programs.end()) return {StartFailure::NotFound, 0};
     return {StartFailure::None, found->second};
@@ -140,9 +171,14 @@ int FakePlatform::runShell(const std::string&, const std::string& text) {
 
 int FakePlatform::runInteractive(const std::string& interpreter) {
     ranCommands.push_back("interactive: " + interpreter);
+    interactiveEnvironment = environment;
     return shellStatus;
 }
 
-std::vector<std::string> FakePlatform::expandWildcard(const std::string&) { return {}; }
+std::vector<std::string> FakePlatform::expandWildcard(const std::string& word) {
+    std::vector<std::string> matches;
+    for (const FileEntry& entry : findFiles(word)) matches.push_back(entry.name);
+    return matches;
+}
 
 }  // namespace korven

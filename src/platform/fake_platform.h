@@ -25,8 +25,12 @@ public:
     std::string workingDirectory = "/work";
     // Programs: exit status by program name; names absent are not found.
     std::map<std::string, int> programs;
+    // Programs that are found but fail to start, by program name.
+    std::map<std::string, StartFailure> startFailures;
     int shellStatus = 0;
     std::vector<std::string> ranCommands;   // "program args..." or "shell: text"
+    // The environment the last interactive interpreter was started with.
+    std::map<std::string, std::string> interactiveEnvironment;
     LocalTime clock{1996, 3, 5, 14, 7, 9};
 
     void writeOut(std::string_view text) override { output.append(text); }

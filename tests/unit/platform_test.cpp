@@ -1,0 +1,246 @@
+// The POSIX platform on a real temporary directory.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/posix_platform.h"
+
+namespace korven {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PosixPlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "korven-platform-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        savedPath = platform.getEnv("PATH");
+        savedDirectory = fs::current_path();
+    }
+    void TearDown() override {
+        platform.setEnv("PATH", savedPath);
+        fs::current_path(savedDirectory);
+        fs::remove_all(root);
+    }
+
+    std::string at(const std::string& relative) const { return root + "/" + relative; }
+
+    void makeFile(const std::string& relative, const std::string& content = "", bool executable = false) {
+        fs::create_directories(fs::path(at(relative)).parent_path());
+        std::ofstream(at(relative), std::ios::binary) << content;
+        if (executable) fs::permissions(at(relative), fs::perms::owner_all | fs::perms::group_read, fs::perm_options::replace);
+    }
+
+    std::string contentOf(const std::string& relative) const {
+        std::ifstream file(at(relative), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+
+    std::vector<std::string> namesFound(const std::string& pattern) {
+        std::vector<std::string> names;
+        for (const FileEntry& entry : platform.findFiles(pattern)) names.push_back(entry.name);
+        return names;
+    }
+
+    PosixPlatform platform;
+    std::string root;
+    std::optional<std::string> savedPath;
+    fs::path savedDirectory;
+};
+
+TEST_F(PosixPlatformTest, ResolvesEachComponentWithoutRegardToCase) {
+    makeFile("Data.txt");
+    makeFile("sub/Inner.TXT");
+    makeFile("dup/ab");
+    makeFile("dup/Ab");
+    makeFile("dup/AB");
+    struct Row {
+        std::string query;
+        std::optional<std::string> expected;
+    };
+    const std::vector<Row> rows = {
+        {"Data.txt", "Data.txt"},
+        {"DATA.TXT", "Data.txt"},
+        {"SUB\\inner.txt", "sub/Inner.TXT"},
+        {"dup/Ab", "dup/Ab"},        // the exact name wins
+        {"dup/aB", "dup/AB"},        // else the first in byte order
+        {"./SUB/../data.TXT", "./sub/../Data.txt"},
+        {"missing", std::nullopt},
+        {"sub/missing/inner.txt", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        auto resolved = platform.resolvePath(at(row.query));
+        std::optional<std::string> expected;
+        if (row.expected) expected = at(*row.expected);
+        EXPECT_EQ(resolved, expected) << row.query;
+    }
+}
+
+TEST_F(PosixPlatformTest, FindsRegularVisibleFilesInByteOrder) {
+    makeFile("b.txt", "bb");
+    makeFile("A.TXT", "a");
+    makeFile("c.dat");
+    makeFile("noext");
+    makeFile(".hidden.txt");
+    makeFile("d.txt/inside");
+    makeFile("Sub/x.txt");
+    struct Row {
+        std::string pattern;
+        std::vector<std::string> names;
+    };
+    const std::vector<Row> rows = {
+        {"*.TXT", {"A.TXT", "b.txt"}},
+        {"*.*", {"A.TXT", "b.txt", "c.dat", "noext"}},
+        {"?.DAT", {"c.dat"}},
+        {"B.TXT", {"b.txt"}},
+        {"SUB\\*.TXT", {"x.txt"}},
+        {"d.txt", {}},
+        {"nosuchdir/*", {}},
+        {"", {}},
+    };
+    for (const Row& row : rows) EXPECT_EQ(namesFound(at(row.pattern)), row.names) << row.pattern;
+
+    auto found = platform.findFiles(at("b.TXT"));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].size, 2u);
+    EXPECT_EQ(found[0].path, at("b.txt"));
+}
+
+TEST_F(PosixPlatformTest, ReadsWholeLinesOfAnyLength) {
+    std::string longLine(100000, 'x');
+    makeFile("in.txt", longLine + "\n\ndos\r\nbare\rcr\nlast");
+    auto input = platform.openInput(at("in.txt"));
+    ASSERT_TRUE(input);
+    std::vector<std::string> lines;
+    for (std::string line; input->readLine(line);) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{longLine, "", "dos", "bare\rcr", "last"}));
+    EXPECT_FALSE(platform.openInput(at("missing.txt")));
+    EXPECT_FALSE(platform.openInput(root));
+}
+
+TEST_F(PosixPlatformTest, WritesTruncatingOrAppendingAndFlushesOnDestruction) {
+    makeFile("out.txt", "old\n");
+    {
+        auto output = platform.openOutput(at("out.txt"), Platform::WriteMode::Truncate);
+        ASSERT_TRUE(output);
+        EXPECT_TRUE(output->write("new\n"));
+        EXPECT_TRUE(output->close());
+    }
+    {
+        // Never closed: the destructor must not lose what was written.
+        auto output = platform.openOutput(at("out.txt"), Platform::WriteMode::Append);
+        ASSERT_TRUE(output);
+        output->write("more\n");
+    }
+    EXPECT_EQ(contentOf("out.txt"), "new\nmore\n");
+    EXPECT_FALSE(platform.openOutput(at("nosuchdir/out.txt"), Platform::WriteMode::Truncate));
+}
+
+TEST_F(PosixPlatformTest, ReportsAFailedWriteWhenClosing) {
+    auto output = platform.openOutput("/dev/full", Platform::WriteMode::Append);
+    ASSERT_TRUE(output);
+    output->write("lost\n");
+    EXPECT_FALSE(output->close());
+}
+
+TEST_F(PosixPlatformTest, FindsExecutableProgramsOnPathOnly) {
+    makeFile("one/tool", "#!/bin/sh\n");                 // not executable
+    makeFile("two/TOOL", "#!/bin/sh\n", true);
+    makeFile("three/tool", "#!/bin/sh\n", true);
+    makeFile("here/local", "#!/bin/sh\n", true);
+    platform.setEnv("PATH", at("one") + ":" + at("two") + ":" + at("three"));
+    EXPECT_EQ(platform.findProgram("tool"), at("two/TOOL"));
+    EXPECT_EQ(platform.findProgram("Tool"), at("two/TOOL"));
+    EXPECT_EQ(platform.findProgram(at("three/TOOL")), at("three/tool"));
+    EXPECT_EQ(platform.findProgram(at("one/tool")), std::nullopt);
+    EXPECT_EQ(platform.findProgram(""), std::nullopt);
+    // The current directory is not searched unless PATH names it.
+    fs::current_path(at("here"));
+    EXPECT_EQ(platform.findProgram("local"), std::nullopt);
+    platform.setEnv("PATH", at("one") + "::" + at("two"));
+    EXPECT_EQ(platform.findProgram("local"), "./local");
+}
+
+TEST_F(PosixPlatformTest, RunsProgramsAndMapsStartFailures) {
+    makeFile("three", "#!/bin/sh\nexit 3\n", true);
+    makeFile("killed", "#!/bin/sh\nkill -9 $$\n", true);
+    makeFile("plain", "#!/bin/sh\n");
+    makeFile("garbage", std::string("\x01\x02\x03\x04 not a program", 20), true);
+    struct Row {
+        std::string program;
+        StartFailure failure;
+        int status;
+    };
+    const std::vector<Row> rows = {
+        {"three", StartFailure::None, 3},
+        {"killed", StartFailure::None, 128 + 9},
+        {"plain", StartFailure::Other, 0},          // no execute permission
+        {"garbage", StartFailure::NoResources, 0},  // not an executable format
+        {"missing", StartFailure::NotFound, 0},
+    };
+    for (const Row& row : rows) {
+        ProgramResult result = platform.runProgram(at(row.program), {row.program});
+        EXPECT_EQ(result.failure, row.failure) << row.program;
+        EXPECT_EQ(result.status, row.status) << row.program;
+    }
+    ProgramResult echoed = platform.runProgram("/bin/sh", {"sh", "-c", "test \"$1\" = 'a b'", "sh", "a b"});
+    EXPECT_EQ(echoed.status, 0);
+}
+
+TEST_F(PosixPlatformTest, RunsTheCommandInterpreterOrGivesMinusOne) {
+    EXPECT_EQ(platform.runShell("/bin/sh", "exit 5"), 5);
+    EXPECT_EQ(platform.runShell("sh", "true"), 0);
+    EXPECT_EQ(platform.runShell(at("nosuchshell"), "true"), -1);
+    EXPECT_EQ(platform.runInteractive(at("nosuchshell")), -1);
+}
+
+TEST_F(PosixPlatformTest, ExpandsWildcardsOrGivesNothing) {
+    makeFile("b.txt");
+    makeFile("a.txt");
+    EXPECT_EQ(platform.expandWildcard(at("*.txt")), (std::vector<std::string>{at("a.txt"), at("b.txt")}));
+    EXPECT_TRUE(platform.expandWildcard(at("*.none")).empty());
+}
+
+TEST_F(PosixPlatformTest, ChangesAndReportsTheCurrentDirectory) {
+    fs::create_directories(at("sub"));
+    ASSERT_TRUE(platform.changeDirectory(at("sub")));
+    EXPECT_EQ(fs::path(platform.currentDirectory()), fs::canonical(at("sub")));
+    EXPECT_FALSE(platform.changeDirectory(at("nosuch")));
+}
+
+// A started program reads standard input from the line after the last one
+// the script read, also when standard input is a file read in blocks.
+TEST_F(PosixPlatformTest, LeavesUnreadInputToStartedPrograms) {
+    makeFile("input.txt", "first\nsecond\nthird\n");
+    int savedInput = ::dup(0);
+    int file = ::open(at("input.txt").c_str(), O_RDONLY);
+    ASSERT_GE(file, 0);
+    ::dup2(file, 0);
+    ::close(file);
+    std::vector<std::string> lines;
+    {
+        PosixPlatform console;
+        std::string line;
+        console.readLine(line);
+        lines.push_back(line);
+        console.runShell("/bin/sh", "read x; echo \"$x\" > '" + at("child.txt") + "'");
+        while (console.readLine(line)) lines.push_back(line);
+    }
+    ::dup2(savedInput, 0);
+    ::close(savedInput);
+    EXPECT_EQ(lines, (std::vector<std::string>{"first", "third"}));
+    EXPECT_EQ(contentOf("child.txt"), "second\n");
+}
+
+}  // namespace
+}  // namespace korven
