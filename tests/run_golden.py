@@ -207,8 +207,8 @@ def run_case(binary, case):
                 pattern = expected_out.decode("utf-8", "surrogateescape")
                 matched = re.fullmatch(pattern, done.stdout.decode("utf-8", "surrogateescape"), re.S)
                 if not matched:
-                    problems.append("stdout does not match the pattern:\n" + pattern
-                                    + "\n--- got:\n" + show(done.stdout))
+                    problems.append("stdout does not match the pattern:\n" + pattern[:2000]
+                                    + "\n--- got:\n" + show(done.stdout)[:4000])
             elif done.stdout != expected_out:
                 diff = difflib.unified_diff(show(expected_out).splitlines(True),
                                             show(done.stdout).splitlines(True),
