@@ -208,10 +208,18 @@ def extremes():
 # ------------------------------------------------------------ running
 
 class Input:
-    def __init__(self, name, data, as_stdin):
+    def __init__(self, name, data, as_stdin, answers=b""):
         self.name = name
         self.data = data
         self.as_stdin = as_stdin
+        self.answers = answers   # standard input of the line-mode run
+
+
+def answers(rng):
+    """Lines for READ, PROC prompts and TERMIN to take in."""
+    lines = [rng.choice([word(rng), expression(rng), "", "'" + word(rng), "&A &B", "x" * 300])
+             for _ in range(rng.randrange(0, 30))]
+    return "\n".join(lines).encode("latin-1") + rng.choice([b"", b"\n", b"\x00\xff"])
 
 
 def make_inputs(seeds, first_seed):
@@ -221,7 +229,8 @@ def make_inputs(seeds, first_seed):
     for label, maker, as_stdin in makers:
         for seed in range(first_seed, first_seed + seeds):
             rng = random.Random(f"{label}-{seed}")
-            inputs.append(Input(f"{label}-{seed}", maker(rng), as_stdin))
+            data = maker(rng)
+            inputs.append(Input(f"{label}-{seed}", data, as_stdin, answers(rng)))
     for name, data in extremes().items():
         inputs.append(Input(name, data, False))
     return inputs
@@ -261,7 +270,7 @@ def run_one(binary, harmless, args, script, stdin):
 def check(binary, harmless, item):
     """Gives the problems of one input, as (mode, text) pairs."""
     problems = []
-    problem = run_one(binary, harmless, ["t", "A", "B" * 1000], item.data, b"")
+    problem = run_one(binary, harmless, ["t", "A", "B" * 1000], item.data, item.answers)
     if problem:
         problems.append(("line mode", problem))
     if item.as_stdin:
