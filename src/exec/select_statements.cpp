@@ -1,8 +1,107 @@
-// The run-time side of SELECT blocks (placeholder: a WHEN test advances).
+// The run-time side of SELECT blocks: the WhenTest records the loader puts
+// after each WHEN (a test) and after OTHERWISE (its trace line).
+#include <vector>
+
 #include "exec/exec_statements.h"
+#include "expr/char_classes.h"
+#include "expr/evaluator.h"
+#include "expr/substitution.h"
+#include "interpreter.h"
+#include "loader/generated_texts.h"
 
 namespace korven {
 
-Flow executeWhenTest(Interpreter&, Tokenizer&) { return Flow::advance(); }
+namespace {
+
+std::string_view withoutBlanks(std::string_view text) {
+    std::size_t first = 0;
+    while (first < text.size() && isBlank(text[first])) ++first;
+    std::size_t last = text.size();
+    while (last > first && isBlank(text[last - 1])) --last;
+    return text.substr(first, last - first);
+}
+
+// The pieces of text between the separator bytes that stand outside
+// parentheses.
+std::vector<std::string_view> splitOutsideParentheses(std::string_view text, char separator) {
+    std::vector<std::string_view> pieces;
+    int depth = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '(') ++depth;
+        else if (c == ')' && depth > 0) --depth;
+        else if (c == separator && depth == 0) {
+            pieces.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+std::string evaluated(Interpreter& in, std::string_view text) {
+    return std::string(withoutBlanks(substitute(in, text, Evaluate::Yes)));
+}
+
+// Equal as "=" compares: as numbers when both are integers, else as text.
+bool sameValue(std::string_view a, std::string_view b) {
+    if (isInteger(a) && isInteger(b)) return toInteger(a) == toInteger(b);
+    return a == b;
+}
+
+// WHEN (v1 | v2 | low:high) of a SELECT with a subject: every alternative is
+// substituted and evaluated (for the trace), then the first match wins.
+// A range matches an integer subject between its integer ends, inclusive.
+bool valueMatches(Interpreter& in, const WhenTestTexts& texts, std::string& trace) {
+    std::string subject = evaluated(in, texts.subject);
+    bool matched = false;
+    bool firstAlternative = true;
+    for (std::string_view alternative : splitOutsideParentheses(texts.test, '|')) {
+        if (!firstAlternative) trace += '|';
+        firstAlternative = false;
+        std::vector<std::string_view> range = splitOutsideParentheses(alternative, ':');
+        if (range.size() == 2) {
+            std::string low = evaluated(in, range[0]);
+            std::string high = evaluated(in, range[1]);
+            trace += low + ":" + high;
+            if (isInteger(subject) && isInteger(low) && isInteger(high)) {
+                std::int32_t value = toInteger(subject);
+                matched = matched || (toInteger(low) <= value && value <= toInteger(high));
+            }
+            continue;
+        }
+        std::string value = evaluated(in, alternative);
+        trace += value;
+        matched = matched || sameValue(subject, value);
+    }
+    return matched;
+}
+
+}  // namespace
+
+Flow executeWhenTest(Interpreter& in, Tokenizer&) {
+    StatementIndex current = in.exec.currentStatement;
+    const Statement& test = in.statement(current);
+    char kind = test.mode();
+    StatementIndex failure = test.target;
+    if (kind == whenOtherwise) {
+        if (in.options.conlist) in.write("OTHERWISE\n");
+        return Flow::advance();
+    }
+    // A copy: the record stays untouched whatever substitution does.
+    std::string text = test.text;
+    WhenTestTexts texts = whenTestTexts(text);
+    bool holds = false;
+    std::string trace;
+    if (kind == whenValue) {
+        holds = valueMatches(in, texts, trace);
+    } else {
+        trace = substitute(in, texts.test, Evaluate::Yes);
+        holds = withoutBlanks(trace) == "1";
+    }
+    if (in.options.conlist) in.write("WHEN " + trace + "\n");
+    return holds ? Flow::advance() : Flow::continueAt(failure);
+}
 
 }  // namespace korven

@@ -51,9 +51,10 @@ std::string makeWhenTestText(std::string_view test, std::string_view subject) {
     return text;
 }
 
-WhenTestTexts whenTestTexts(const Statement& record) {
+WhenTestTexts whenTestTexts(const Statement& record) { return whenTestTexts(std::string_view(record.text)); }
+
+WhenTestTexts whenTestTexts(std::string_view text) {
     WhenTestTexts texts;
-    std::string_view text = record.text;
     texts.test = pieceAt(text, whenWord.size());
     std::size_t end = whenWord.size() + texts.test.size();
     if (end < text.size()) texts.subject = text.substr(end + 1);

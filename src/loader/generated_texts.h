@@ -33,6 +33,7 @@ struct WhenTestTexts {
     std::string_view subject;   // the SELECT's expression (value form only)
 };
 WhenTestTexts whenTestTexts(const Statement& test);
+WhenTestTexts whenTestTexts(std::string_view text);
 std::string makeWhenTestText(std::string_view test, std::string_view subject);
 
 }  // namespace korven
