@@ -1,7 +1,14 @@
 #include "expr/evaluator.h"
 
+#include <optional>
+#include <vector>
+
 #include "expr/char_classes.h"
+#include "expr/marked_text.h"
+#include "expr/tokenizer.h"
+#include "expr/variable_store.h"
 #include "interpreter.h"
+#include "loader/messages.h"
 
 namespace korven {
 
@@ -25,7 +32,308 @@ std::int32_t toInteger(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
-// Placeholder: the text is its own value.
-std::string evaluateExpression(Interpreter&, std::string_view text) { return std::string(text); }
+namespace {
+
+// Binary operators; the precedence is the level, OR lowest.
+enum class Operator {
+    Or, And,
+    Equal, Greater, Less, GreaterEqual, LessEqual, NotEqual, NotGreater, NotLess,
+    Add, Subtract,
+    Multiply, Divide, Remainder,
+    Power,
+};
+
+int precedence(Operator op) {
+    switch (op) {
+    case Operator::Or: return 1;
+    case Operator::And: return 2;
+    case Operator::Add: case Operator::Subtract: return 4;
+    case Operator::Multiply: case Operator::Divide: case Operator::Remainder: return 5;
+    case Operator::Power: return 6;
+    default: return 3;
+    }
+}
+
+constexpr int comparisonLevel = 3;
+
+struct ComparisonName {
+    std::string_view text;
+    Operator op;
+};
+constexpr ComparisonName comparisons[] = {
+    {"=", Operator::Equal},        {">", Operator::Greater},     {"<", Operator::Less},
+    {">=", Operator::GreaterEqual}, {"<=", Operator::LessEqual}, {"^=", Operator::NotEqual},
+    {"^>", Operator::NotGreater},  {"^<", Operator::NotLess},
+};
+
+std::string numberText(std::uint32_t value) { return std::to_string(static_cast<std::int32_t>(value)); }
+
+std::uint32_t power(std::uint32_t base, std::int32_t exponent) {
+    std::uint32_t result = 1;
+    for (auto e = static_cast<std::uint32_t>(exponent); e > 0; e >>= 1) {
+        if (e & 1u) result *= base;
+        base *= base;
+    }
+    return result;
+}
+
+// Condition code of "Alpha item used numerically" for each operator.
+int alphaCode(Operator op) {
+    switch (op) {
+    case Operator::Add: return 852;
+    case Operator::Subtract: return 856;
+    case Operator::Multiply: case Operator::Power: return 860;
+    default: return 864;
+    }
+}
+
+std::string arithmetic(Interpreter& in, Operator op, const std::string& left, const std::string& right) {
+    if (!isInteger(left) || !isInteger(right)) raiseCondition(in, alphaCode(op), 17);
+    std::int32_t a = toInteger(left);
+    std::int32_t b = toInteger(right);
+    auto ua = static_cast<std::uint32_t>(a);
+    auto ub = static_cast<std::uint32_t>(b);
+    switch (op) {
+    case Operator::Add: return numberText(ua + ub);
+    case Operator::Subtract: return numberText(ua - ub);
+    case Operator::Multiply: return numberText(ua * ub);
+    case Operator::Power: return numberText(b <= 0 ? 1u : power(ua, b));
+    default: break;
+    }
+    if (b == 0) raiseCondition(in, 864, 20);
+    // The one quotient that does not fit wraps to itself, remainder 0.
+    if (b == -1) return op == Operator::Divide ? numberText(0u - ua) : "0";
+    return std::to_string(op == Operator::Divide ? a / b : a % b);
+}
+
+std::string comparison(Operator op, const std::string& leftText, const std::string& rightText) {
+    std::string left = stripMarkers(leftText);
+    std::string right = stripMarkers(rightText);
+    int order;
+    if (isInteger(left) && isInteger(right)) {
+        std::int32_t a = toInteger(left);
+        std::int32_t b = toInteger(right);
+        order = a < b ? -1 : (a > b ? 1 : 0);
+    } else {
+        order = left.compare(right);
+    }
+    bool holds = false;
+    switch (op) {
+    case Operator::Equal: holds = order == 0; break;
+    case Operator::Greater: holds = order > 0; break;
+    case Operator::Less: holds = order < 0; break;
+    case Operator::GreaterEqual: holds = order >= 0; break;
+    case Operator::LessEqual: holds = order <= 0; break;
+    case Operator::NotEqual: holds = order != 0; break;
+    case Operator::NotGreater: holds = order <= 0; break;
+    default: holds = order >= 0; break;
+    }
+    return holds ? "1" : "0";
+}
+
+bool startsWithOne(const std::string& text) {
+    std::string plain = stripMarkers(text);
+    return !plain.empty() && plain[0] == '1';
+}
+
+std::string apply(Interpreter& in, Operator op, const std::string& left, const std::string& right) {
+    switch (op) {
+    case Operator::Or: return startsWithOne(left) || startsWithOne(right) ? "1" : "0";
+    case Operator::And: return startsWithOne(left) && startsWithOne(right) ? "1" : "0";
+    case Operator::Add: case Operator::Subtract: case Operator::Multiply:
+    case Operator::Divide: case Operator::Remainder: case Operator::Power:
+        return arithmetic(in, op, left, right);
+    default:
+        return comparison(op, left, right);
+    }
+}
+
+// The evaluator reads the expression as an operator-precedence parse with
+// explicit stacks, so that no depth of parentheses can exhaust the native
+// stack. Reductions happen in the order a recursive descent would evaluate,
+// so the first error raised is the same.
+class Evaluation {
+public:
+    Evaluation(Interpreter& in, std::string_view text) : in(in), scan(text) {}
+
+    std::string run() {
+        scan.nextToken();
+        for (;;) {
+            readOperand();
+            if (!readOperator()) break;
+        }
+        return std::move(values.back());
+    }
+
+private:
+    // An entry of the operator stack: a binary operator, or an open
+    // parenthesis with the sign written before it.
+    struct Pending {
+        bool parenthesis;
+        Operator op;
+        char sign;
+    };
+
+    bool isOperatorToken(std::string_view text) const {
+        return scan.tokenKind == TokenKind::Operator && scan.tokenText == text;
+    }
+
+    // Reads signs and open parentheses up to a primary operand, and pushes
+    // the operand's value.
+    void readOperand() {
+        for (;;) {
+            char sign = 0;
+            if (isOperatorToken("+") || isOperatorToken("-")) {
+                sign = scan.tokenText[0];
+                scan.nextToken();
+            }
+            if (isOperatorToken("(")) {
+                operators.push_back({true, Operator::Or, sign});
+                scan.nextToken();
+                continue;
+            }
+            values.push_back(applySign(sign, operandValue()));
+            return;
+        }
+    }
+
+    static std::string applySign(char sign, std::string value) {
+        if (sign != '-') return value;
+        return numberText(0u - static_cast<std::uint32_t>(toInteger(value)));
+    }
+
+    std::string operandValue() {
+        switch (scan.tokenKind) {
+        case TokenKind::VariableRef: {
+            std::string value = escapeMarkers(lookupVariable(in, scan.tokenText));
+            scan.nextToken();
+            return value;
+        }
+        case TokenKind::Number: {
+            std::string value(scan.tokenText);
+            scan.nextToken();
+            return value;
+        }
+        case TokenKind::Word:
+            return wordRun();
+        default:
+            // Anything else is the empty operand and stays to be read.
+            return {};
+        }
+    }
+
+    // Consecutive words with the blanks between them as written. The empty
+    // word (at "%" and the comparison signs) ends the run and stays, so
+    // the rest of the text is not read.
+    std::string wordRun() {
+        if (scan.tokenText.empty()) return {};
+        std::size_t start = scan.tokenStart;
+        std::size_t end = scan.scanCursor;
+        for (scan.nextToken(); scan.tokenKind == TokenKind::Word && !scan.tokenText.empty(); scan.nextToken()) {
+            end = scan.scanCursor;
+        }
+        return std::string(scan.text.substr(start, end - start));
+    }
+
+    // Reads the token after an operand. False when the expression ends.
+    bool readOperator() {
+        std::string_view token = scan.tokenText;
+        if (token.empty()) {
+            reduceAll();
+            return false;
+        }
+        if (scan.tokenKind == TokenKind::Operator) {
+            if (token == ")") {
+                closeParenthesis();
+                return true;
+            }
+            if (auto op = binaryOperator(token)) {
+                pushOperator(*op);
+                scan.nextToken();
+                return true;
+            }
+        }
+        // A token where an operator belongs: whatever stands before it is
+        // evaluated first, as the errors of those operands come first.
+        reduceAll();
+        raiseCondition(in, 800, 34);
+        return false;
+    }
+
+    std::optional<Operator> binaryOperator(std::string_view token) {
+        char first = token[0];
+        if (first == '|') return Operator::Or;
+        if (token == "&" || token == "&&" || (token.size() == 1 && first == literalAmpersand)) return Operator::And;
+        if (first == '=' || first == '>' || first == '<' || first == '^') {
+            for (const auto& entry : comparisons) {
+                if (entry.text == token) return entry.op;
+            }
+            reduceAbove(comparisonLevel);
+            raiseCondition(in, 820, 16);
+        }
+        if (token == "+") return Operator::Add;
+        if (token == "-") return Operator::Subtract;
+        if (token == "*") return Operator::Multiply;
+        if (token == "/") return Operator::Divide;
+        if (token == "//") return Operator::Remainder;
+        if (token == "**") return Operator::Power;
+        return std::nullopt;
+    }
+
+    void pushOperator(Operator op) {
+        // Every operator but "**" groups to the left.
+        int level = precedence(op);
+        reduceAbove(op == Operator::Power ? level : level - 1);
+        operators.push_back({false, op, 0});
+    }
+
+    // Applies the stacked operators of a precedence above level, up to the
+    // innermost open parenthesis.
+    void reduceAbove(int level) {
+        while (!operators.empty() && !operators.back().parenthesis && precedence(operators.back().op) > level) {
+            reduceOne();
+        }
+    }
+
+    void reduceOne() {
+        Operator op = operators.back().op;
+        operators.pop_back();
+        std::string right = std::move(values.back());
+        values.pop_back();
+        values.back() = apply(in, op, values.back(), right);
+    }
+
+    void closeParenthesis() {
+        reduceAbove(0);
+        if (operators.empty()) {
+            // A surplus ")".
+            raiseCondition(in, 800, 34);
+        }
+        char sign = operators.back().sign;
+        operators.pop_back();
+        values.back() = applySign(sign, std::move(values.back()));
+        scan.nextToken();
+    }
+
+    // At the end: open parentheses count as closed.
+    void reduceAll() {
+        for (;;) {
+            reduceAbove(0);
+            if (operators.empty()) return;
+            char sign = operators.back().sign;
+            operators.pop_back();
+            values.back() = applySign(sign, std::move(values.back()));
+        }
+    }
+
+    Interpreter& in;
+    Tokenizer scan;
+    std::vector<std::string> values;
+    std::vector<Pending> operators;
+};
+
+}  // namespace
+
+std::string evaluateExpression(Interpreter& in, std::string_view text) { return Evaluation(in, text).run(); }
 
 }  // namespace korven

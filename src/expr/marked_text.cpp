@@ -1,40 +1,159 @@
 #include "expr/marked_text.h"
 
+#include <vector>
+
 namespace korven {
 
 namespace {
 
-bool isHeaderByte(char c) {
-    unsigned char b = static_cast<unsigned char>(c);
-    return b >= 0x80 && b < 0xC0;
-}
+constexpr unsigned kindBase = 0x80;
+constexpr unsigned escapeBase = 0xC0;
+constexpr unsigned digitBase = 0x80;
+constexpr int lastFunction = 11;
+
+unsigned byteAt(std::string_view text, std::size_t pos) { return static_cast<unsigned char>(text[pos]); }
+
+bool isMarkerByte(char c) { return c == blockStart || c == blockEnd || c == literalAmpersand; }
 
 }  // namespace
 
-std::size_t markedBlockSize(std::string_view text, std::size_t pos) {
-    if (pos >= text.size() || text[pos] != blockStart) return 0;
-    if (text.size() - pos < blockHeaderSize + 1) return 0;
-    if (static_cast<unsigned char>(text[pos + 1]) != 0x80 + protectedKind) return 0;
+MarkedUnit markedUnitAt(std::string_view text, std::size_t pos) {
+    if (pos + 1 >= text.size() || text[pos] != blockStart) return {};
+    unsigned second = byteAt(text, pos + 1);
+    if (second >= escapeBase && second < escapeBase + 3) return {UnitKind::Escape, 0, escapeSize};
+    int function = static_cast<int>(second) - static_cast<int>(kindBase);
+    if (function < 1 || function > lastFunction) return {};
+    if (text.size() - pos < blockHeaderSize + 1) return {};
     std::size_t length = 0;
     for (std::size_t i = blockLengthDigits; i-- > 0;) {
-        char digit = text[pos + 2 + i];
-        if (!isHeaderByte(digit)) return 0;
-        length = (length << 6) | (static_cast<unsigned char>(digit) - 0x80);
+        unsigned digit = byteAt(text, pos + 2 + i);
+        if (digit < digitBase || digit >= digitBase + 64) return {};
+        length = (length << 6) | (digit - digitBase);
     }
-    if (length < blockHeaderSize + 1 || length > text.size() - pos) return 0;
-    if (text[pos + length - 1] != blockEnd) return 0;
-    return length;
+    if (length < blockHeaderSize + 1 || length > text.size() - pos) return {};
+    if (text[pos + length - 1] != blockEnd) return {};
+    return {function == protectedKind ? UnitKind::Protected : UnitKind::Pending, function, length};
+}
+
+void openBlock(std::string& out, int kind) {
+    out.push_back(blockStart);
+    out.push_back(static_cast<char>(kindBase + static_cast<unsigned>(kind)));
+    out.append(blockLengthDigits, static_cast<char>(digitBase));
+}
+
+void closeBlock(std::string& out, std::size_t start) {
+    out.push_back(blockEnd);
+    std::size_t length = out.size() - start;
+    for (std::size_t i = 0; i < blockLengthDigits; ++i) {
+        out[start + 2 + i] = static_cast<char>(digitBase + ((length >> (6 * i)) & 0x3F));
+    }
 }
 
 void appendProtectedBlock(std::string& out, std::string_view content) {
-    std::size_t length = blockHeaderSize + content.size() + 1;
-    out.push_back(blockStart);
-    out.push_back(static_cast<char>(0x80 + protectedKind));
-    for (std::size_t i = 0; i < blockLengthDigits; ++i) {
-        out.push_back(static_cast<char>(0x80 + ((length >> (6 * i)) & 0x3F)));
-    }
+    std::size_t start = out.size();
+    openBlock(out, protectedKind);
     out.append(content);
-    out.push_back(blockEnd);
+    closeBlock(out, start);
+}
+
+void appendEscaped(std::string& out, std::string_view plain) {
+    for (char c : plain) {
+        if (isMarkerByte(c)) {
+            out.push_back(blockStart);
+            out.push_back(static_cast<char>(escapeBase + (static_cast<unsigned char>(c) - 0xFD)));
+        } else {
+            out.push_back(c);
+        }
+    }
+}
+
+std::string escapeMarkers(std::string_view plain) {
+    std::string out;
+    out.reserve(plain.size());
+    appendEscaped(out, plain);
+    return out;
+}
+
+std::string markStatementText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == blockEnd) continue;
+        if (c == blockStart) {
+            appendEscaped(out, std::string_view(&c, 1));
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string stripMarkers(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        char c = text[pos];
+        if (c == blockStart) {
+            MarkedUnit unit = markedUnitAt(text, pos);
+            if (unit.kind == UnitKind::Escape) {
+                out.push_back(static_cast<char>(0xFD + (byteAt(text, pos + 1) - escapeBase)));
+                pos += escapeSize;
+                continue;
+            }
+            if (unit.kind != UnitKind::None) {
+                // The content is read on; its own block end is dropped below.
+                pos += blockHeaderSize;
+                continue;
+            }
+            out.push_back(c);
+        } else if (c == literalAmpersand) {
+            out.push_back('&');
+        } else if (c != blockEnd) {
+            out.push_back(c);
+        }
+        ++pos;
+    }
+    return out;
+}
+
+std::string flattenPendingCalls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::vector<std::size_t> pendingEnds;   // positions of the block ends to drop
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (!pendingEnds.empty() && pos == pendingEnds.back()) {
+            pendingEnds.pop_back();
+            ++pos;
+            continue;
+        }
+        MarkedUnit unit = markedUnitAt(text, pos);
+        if (unit.kind == UnitKind::Pending) {
+            pendingEnds.push_back(pos + unit.size - 1);
+            pos += blockHeaderSize;
+        } else if (unit.kind != UnitKind::None) {
+            out.append(text.substr(pos, unit.size));
+            pos += unit.size;
+        } else {
+            out.push_back(text[pos++]);
+        }
+    }
+    return out;
+}
+
+bool looksLikeExpression(std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (std::size_t size = markedUnitSize(text, pos); size > 0) {
+            pos += size;
+            continue;
+        }
+        switch (text[pos]) {
+        case '+': case '-': case '*': case '/': case '>': case '<': case '=': case '^':
+            return true;
+        default:
+            ++pos;
+        }
+    }
+    return false;
 }
 
 }  // namespace korven

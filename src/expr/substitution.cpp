@@ -1,12 +1,172 @@
 #include "expr/substitution.h"
 
+#include <vector>
+
+#include "expr/builtins.h"
+#include "expr/char_classes.h"
+#include "expr/evaluator.h"
+#include "expr/variable_store.h"
 #include "interpreter.h"
+#include "loader/messages.h"
 
 namespace korven {
 
-// Placeholder: no references are replaced yet.
-std::string substitute(Interpreter&, std::string_view text, Evaluate) { return std::string(text); }
-std::string stripMarkers(std::string_view text) { return std::string(text); }
-bool looksLikeExpression(std::string_view) { return false; }
+namespace {
+
+// A built-in call whose argument is being collected into the pass output.
+struct OpenCall {
+    std::size_t header;        // where its block starts in the output
+    BuiltinFunction function;
+    // The input position where its argument ends at the latest: the end of
+    // the enclosing text, or for a resumed call its own block end.
+    std::size_t limit;
+    bool resumed;              // a PendingCall of the previous pass
+    bool replacedInside = false;
+    int depth = 0;             // parentheses open inside a new call
+};
+
+// One pass over marked text. Open calls are kept on a stack rather than in
+// nested function calls, so that calls nested arbitrarily deep cannot
+// exhaust the native stack.
+class Pass {
+public:
+    Pass(Interpreter& in, std::string_view input) : in(in), input(input) { out.reserve(input.size()); }
+
+    void run() {
+        for (;;) {
+            if (!open.empty() && pos >= open.back().limit) {
+                if (open.back().resumed) ++pos;   // its block end
+                finishCall();
+                continue;
+            }
+            if (pos >= input.size()) break;
+            char c = input[pos];
+            if (c == '&') {
+                reference();
+            } else if (c == blockStart) {
+                markedUnit();
+            } else {
+                if (!open.empty() && !open.back().resumed && parenthesisEndsCall(c)) continue;
+                out.push_back(c);
+                ++pos;
+            }
+        }
+    }
+
+    std::string out;
+    bool replaced = false;
+
+private:
+    std::size_t limit() const { return open.empty() ? input.size() : open.back().limit; }
+    char peek(std::size_t at) const { return at < limit() ? input[at] : '\0'; }
+
+    void countReplacement() {
+        replaced = true;
+        if (!open.empty()) open.back().replacedInside = true;
+    }
+
+    // True when c is the ")" that closes the innermost new call (consumed).
+    bool parenthesisEndsCall(char c) {
+        OpenCall& call = open.back();
+        if (c == '(') {
+            ++call.depth;
+        } else if (c == ')') {
+            if (call.depth == 0) {
+                ++pos;
+                finishCall();
+                return true;
+            }
+            --call.depth;
+        }
+        return false;
+    }
+
+    void reference() {
+        char next = peek(pos + 1);
+        if (isNameStart(next)) {
+            std::size_t end = pos + 1;
+            while (isNameChar(peek(end))) ++end;
+            std::string_view name = input.substr(pos + 1, end - pos - 1);
+            if (auto function = findBuiltinFunction(name)) {
+                if (peek(end) != '(') raiseCondition(in, 936, 13);
+                startCall(*function, end + 1);
+                return;
+            }
+            pos = peek(end) == '.' ? end + 1 : end;
+            appendEscaped(out, lookupVariable(in, name));
+            if (out.size() > maxSubstitutedSize) raiseCondition(in, 16, 4);
+            countReplacement();
+        } else if (next == '&') {
+            out.push_back(literalAmpersand);
+            pos += 2;
+        } else if (open.empty()) {
+            raiseCondition(in, 900, 14);
+        } else {
+            // Inside an argument a lone ampersand is kept.
+            out.push_back('&');
+            ++pos;
+        }
+    }
+
+    void startCall(BuiltinFunction function, std::size_t argumentStart) {
+        countReplacement();
+        std::size_t callLimit = limit();
+        open.push_back({out.size(), function, callLimit, false});
+        openBlock(out, static_cast<int>(function));
+        pos = argumentStart;
+    }
+
+    void markedUnit() {
+        MarkedUnit unit = markedUnitAt(input.substr(0, limit()), pos);
+        if (unit.kind == UnitKind::Pending) {
+            countReplacement();
+            open.push_back({out.size(), static_cast<BuiltinFunction>(unit.function), pos + unit.size - 1, true});
+            out.append(input.substr(pos, blockHeaderSize));
+            pos += blockHeaderSize;
+            return;
+        }
+        std::size_t size = unit.size > 0 ? unit.size : 1;
+        out.append(input.substr(pos, size));
+        pos += size;
+    }
+
+    // Closes the innermost call: it stays pending when its argument changed
+    // in this pass (NRSTR excepted), else it is evaluated in place.
+    void finishCall() {
+        OpenCall call = open.back();
+        open.pop_back();
+        closeBlock(out, call.header);
+        if (call.replacedInside && call.function != BuiltinFunction::Nrstr) return;
+        std::size_t size = out.size() - call.header;
+        std::string argument(blockContent(out, call.header, size));
+        out.resize(call.header);
+        out += callBuiltinFunction(in, call.function, argument);
+        if (out.size() > maxSubstitutedSize) raiseCondition(in, 16, 4);
+    }
+
+    Interpreter& in;
+    std::string_view input;
+    std::size_t pos = 0;
+    std::vector<OpenCall> open;
+};
+
+}  // namespace
+
+std::string substitute(Interpreter& in, std::string_view text, Evaluate evaluate) {
+    int passLimit = in.exec.scanLimit;
+    if (passLimit <= 0) return std::string(text);
+    std::string current = markStatementText(text);
+    if (current.find('&') != std::string::npos || current.find(blockStart) != std::string::npos) {
+        for (int pass = 1;; ++pass) {
+            Pass one(in, current);
+            one.run();
+            current = std::move(one.out);
+            if (!one.replaced || pass >= passLimit) break;
+        }
+        current = flattenPendingCalls(current);
+    }
+    if (evaluate == Evaluate::Yes && looksLikeExpression(current)) current = evaluateExpression(in, current);
+    return stripMarkers(current);
+}
 
 }  // namespace korven

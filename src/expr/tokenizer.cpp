@@ -25,10 +25,15 @@ void Tokenizer::takeOperator(std::size_t length) {
     scanCursor += length;
 }
 
-// A Number or Word: every byte up to the next delimiter.
+// A Number or Word: every byte up to the next delimiter. A marked unit
+// inside the run is taken whole, so a delimiter inside protected text never
+// splits it.
 void Tokenizer::takeRun(TokenKind kind) {
     std::size_t end = scanCursor;
-    while (end < text.size() && !isDelimiter(text[end])) ++end;
+    while (end < text.size() && !isDelimiter(text[end])) {
+        std::size_t unit = markedUnitSize(text, end);
+        end += unit > 0 ? unit : 1;
+    }
     tokenKind = kind;
     tokenText = text.substr(scanCursor, end - scanCursor);
     scanCursor = end;
@@ -85,10 +90,11 @@ void Tokenizer::nextToken() {
         return;
     }
     if (c == blockStart) {
-        if (std::size_t size = markedBlockSize(text, scanCursor); size > 0) {
+        if (MarkedUnit unit = markedUnitAt(text, scanCursor);
+            unit.kind == UnitKind::Protected || unit.kind == UnitKind::Pending) {
             tokenKind = TokenKind::Word;
-            tokenText = text.substr(scanCursor, size);
-            scanCursor += size;
+            tokenText = text.substr(scanCursor, unit.size);
+            scanCursor += unit.size;
             return;
         }
     }
