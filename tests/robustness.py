@@ -165,6 +165,74 @@ def token_soup(rng):
     return ("\n".join(lines) + rng.choice(["", "\n", "\r\n", "\x1a junk"])).encode("latin-1")
 
 
+def runnable_statement(rng):
+    """A statement that is no load error wherever a block allows it."""
+    while True:
+        text = simple_statement(rng)
+        if not text.startswith(("SYSREF", "GLOBAL", "NGLOBAL")):
+            return text
+
+
+def condition(rng):
+    return f"{rng.choice(NUMBERS + ['&A', '&LASTCC'])} {rng.choice(['=', '>', '<', 'NE'])} {rng.choice(NUMBERS)}"
+
+
+def block(rng, depth, lines, in_action=False):
+    """Statements with balanced blocks, so that the script loads and runs."""
+    for _ in range(rng.randrange(1, 8)):
+        kind = rng.random()
+        if depth > 3 or kind < 0.55:
+            lines.append(runnable_statement(rng))
+        elif kind < 0.7:
+            lines.append(f"IF {expression(rng)} THEN DO")
+            block(rng, depth + 1, lines, in_action)
+            lines.append("END")
+            if rng.random() < 0.5:
+                lines.append("ELSE DO")
+                block(rng, depth + 1, lines, in_action)
+                lines.append("END")
+        elif kind < 0.8:
+            lines.append(f"IF {expression(rng)} THEN {runnable_statement(rng)}")
+            if rng.random() < 0.5:
+                lines.append(f"ELSE {runnable_statement(rng)}")
+        elif kind < 0.87:
+            lines.append(rng.choice(["DO", "DO WHILE 0", "DO UNTIL 1"]))
+            block(rng, depth + 1, lines, in_action)
+            lines.append("END")
+        elif kind < 0.94 or in_action:
+            lines.append(f"SELECT {rng.choice(['', expression(rng)])}")
+            for _ in range(rng.randrange(0, 3)):
+                lines.append(f"WHEN ({condition(rng)}) {runnable_statement(rng)}")
+            if rng.random() < 0.5:
+                lines.append(f"OTHERWISE {runnable_statement(rng)}")
+            lines.append("END")
+        else:
+            lines.append(rng.choice(["ERROR DO", "ATTN DO"]))
+            block(rng, depth + 1, lines, True)
+            if rng.random() < 0.3:
+                lines.append("RETURN")
+            lines.append("END")
+
+
+def structured_script(rng):
+    lines = [f"PROC {rng.randrange(3)} A B KEY(7) SW"]
+    if rng.random() < 0.6:
+        # Errors then let the script go on, so the later statements run too.
+        lines += ["CONTROL NOFLUSH", "ERROR"]
+    if rng.random() < 0.3:
+        lines.append("GLOBAL G1 G2")
+    block(rng, 0, lines)
+    for name in range(rng.randrange(0, 3)):
+        lines.append(f"P{name}: PROC {rng.randrange(2)} X Y")
+        if rng.random() < 0.5:
+            lines.append("SYSREF Y")
+        block(rng, 1, lines)
+        lines.append("END")
+    if rng.random() < 0.3:
+        lines = [line.lower() for line in lines]
+    return ("\n".join(lines) + "\n").encode("latin-1")
+
+
 # ------------------------------------------------------------ extremes
 
 def extremes():
@@ -225,7 +293,8 @@ def answers(rng):
 def make_inputs(seeds, first_seed):
     inputs = []
     makers = [("bytes", random_bytes, True), ("special", special_bytes, True),
-              ("lines", random_lines, True), ("soup", token_soup, False)]
+              ("lines", random_lines, True), ("soup", token_soup, False),
+              ("script", structured_script, False)]
     for label, maker, as_stdin in makers:
         for seed in range(first_seed, first_seed + seeds):
             rng = random.Random(f"{label}-{seed}")
