@@ -9,6 +9,7 @@
 #include "loader/keywords.h"
 #include "loader/loader.h"
 #include "platform/fake_platform.h"
+#include "platform/platform.h"
 
 namespace korven {
 namespace {
@@ -294,6 +295,84 @@ TEST_F(LoaderTest, ControlOperandsFillTheSlots) {
         EXPECT_EQ(std::string(control.settings.begin(), control.settings.end()), row.slots) << row.operands;
         EXPECT_EQ(fake.output, row.output) << row.operands;
     }
+}
+
+// ---- Robustness -----------------------------------------------------------
+
+// Every record's target lies in the list and no IfMarker is left.
+void expectSoundRecords(const Interpreter& in) {
+    const auto& list = in.script.statementList;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        ASSERT_TRUE(list[i].target == noStatement || list[i].target < list.size()) << i;
+        ASSERT_NE(list[i].type, StatementType::IfMarker) << i;
+    }
+    for (const Label& label : in.script.labelList) ASSERT_LT(label.statement, list.size()) << label.name;
+}
+
+TEST(LoaderRobustness, LoadsDeeplyNestedScripts) {
+    struct Row {
+        const char* what;
+        std::string script;
+        std::size_t records;
+    };
+    std::string dos, thens, ifs;
+    for (int i = 0; i < 10000; ++i) dos += "DO\n";
+    dos += "WRITE X\n";
+    for (int i = 0; i < 10000; ++i) dos += "END\n";
+    for (int i = 0; i < 10000; ++i) thens += "IF 1 THEN ";
+    thens += "WRITE X\n";
+    for (int i = 0; i < 100000; ++i) ifs += "IF 1 THEN WRITE X\n";
+    const std::vector<Row> rows = {
+        {"nested DO groups", dos, 10000 * 3 + 1},
+        {"nested THEN clauses", thens, 10000 * 5 + 1},
+        {"consecutive IFs", ifs, 100000 * 5 + 1},
+    };
+    // The binary runs the loader on the same large stack.
+    runWithLargeStack([&] {
+        for (const Row& row : rows) {
+            FakePlatform platform;
+            Interpreter in(platform);
+            EXPECT_TRUE(loadScriptText(in, row.script)) << row.what;
+            EXPECT_EQ(in.script.statementList.size(), row.records) << row.what;
+            expectSoundRecords(in);
+        }
+    });
+}
+
+TEST(LoaderRobustness, MalformedInputNeverBreaksTheRecords) {
+    // Random bytes drawn mostly from the characters that open and close
+    // constructs, so that unbalanced blocks, stray clauses and markers meet.
+    const std::string alphabet[] = {"IF ", "THEN ", "ELSE ", "DO ", "END", "WHILE ", "UNTIL ", "I = ",
+                                    "TO ", "BY ", "SELECT ", "WHEN (", ")", "OTHERWISE ", "PROC 1 ",
+                                    "L: ", "ERROR ", "ATTN ", "GLOBAL ", "NGLOBAL ", "CONTROL ", "%",
+                                    "/*", "*/", "+", "-", "\n", "\n", "\n", "\x1A", "\xFF", std::string(1, '\0'),
+                                    "\xFD", "\xFE", "\r", "&", "RETURN ", "SYSREF "};
+    std::uint32_t seed = 2024;
+    for (int round = 0; round < 3000; ++round) {
+        std::string script;
+        for (int i = 0; i < 60; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            script += alphabet[(seed >> 16) % std::size(alphabet)];
+        }
+        FakePlatform platform;
+        Interpreter in(platform);
+        loadScriptText(in, script);
+        expectSoundRecords(in);
+        if (::testing::Test::HasFatalFailure()) {
+            ADD_FAILURE() << "script: " << script;
+            return;
+        }
+    }
+}
+
+TEST(LoaderRobustness, LongLinesLoadWhole) {
+    FakePlatform platform;
+    Interpreter in(platform);
+    std::string value(100000, 'v');
+    ASSERT_TRUE(loadScriptText(in, "set x = " + value + "\nif " + value + " then write " + value + "\n"));
+    EXPECT_EQ(in.script.statementList[0].text, "set x = " + value);
+    EXPECT_EQ(in.script.statementList[1].text, "if " + value + " ");
+    EXPECT_EQ(in.script.statementList[3].text, "write " + value);
 }
 
 }  // namespace
