@@ -237,16 +237,13 @@ private:
 
     // Reads the token after an operand. False when the expression ends.
     bool readOperator() {
+        while (isOperatorToken(")")) closeParenthesis();
         std::string_view token = scan.tokenText;
         if (token.empty()) {
             reduceAll();
             return false;
         }
         if (scan.tokenKind == TokenKind::Operator) {
-            if (token == ")") {
-                closeParenthesis();
-                return true;
-            }
             if (auto op = binaryOperator(token)) {
                 pushOperator(*op);
                 scan.nextToken();

@@ -51,6 +51,10 @@ void appendProtectedBlock(std::string& out, std::string_view content);
 void openBlock(std::string& out, int kind);
 // Appends the block end and writes the length into the header at start.
 void closeBlock(std::string& out, std::size_t start);
+// Turns the closed block at start into a ProtectedBlock with the same text.
+inline void markBlockProtected(std::string& out, std::size_t start) {
+    out[start + 1] = static_cast<char>(0x80 + protectedKind);
+}
 // Content of the block of the given size at pos.
 inline std::string_view blockContent(std::string_view text, std::size_t pos, std::size_t size) {
     return text.substr(pos + blockHeaderSize, size - blockHeaderSize - 1);

@@ -13,6 +13,11 @@ namespace korven {
 
 namespace {
 
+bool resultIsArgument(BuiltinFunction function) {
+    return function == BuiltinFunction::Str || function == BuiltinFunction::Nrstr ||
+           function == BuiltinFunction::Sysnsub;
+}
+
 // A built-in call whose argument is being collected into the pass output.
 struct OpenCall {
     std::size_t header;        // where its block starts in the output
@@ -137,6 +142,12 @@ private:
         open.pop_back();
         closeBlock(out, call.header);
         if (call.replacedInside && call.function != BuiltinFunction::Nrstr) return;
+        if (resultIsArgument(call.function)) {
+            // The collected block becomes the protected result where it
+            // stands, so calls nested deep cost no copying.
+            markBlockProtected(out, call.header);
+            return;
+        }
         std::size_t size = out.size() - call.header;
         std::string argument(blockContent(out, call.header, size));
         out.resize(call.header);

@@ -1,0 +1,57 @@
+#pragma once
+// An interpreter on the fake platform for the expression and symbol tests,
+// with results that are either a text or the raised (code, message).
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <variant>
+
+#include "expr/evaluator.h"
+#include "expr/substitution.h"
+#include "expr/variable_store.h"
+#include "interpreter.h"
+#include "loader/messages.h"
+#include "platform/fake_platform.h"
+
+namespace korven {
+
+struct Raised {
+    int code;
+    int message;
+    bool operator==(const Raised&) const = default;
+};
+
+using Outcome = std::variant<std::string, Raised>;
+
+inline std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
+    if (const auto* text = std::get_if<std::string>(&outcome)) return out << '"' << *text << '"';
+    const auto& raised = std::get<Raised>(outcome);
+    return out << "raised (" << raised.code << ", " << raised.message << ")";
+}
+
+struct ExprTest : ::testing::Test {
+    FakePlatform platform;
+    Interpreter in{platform};
+
+    template <typename Work>
+    Outcome outcomeOf(Work work) {
+        try {
+            return work();
+        } catch (const ConditionRaised& raised) {
+            return Raised{raised.code, raised.message};
+        }
+    }
+
+    Outcome substituted(const std::string& text, Evaluate evaluate = Evaluate::No) {
+        return outcomeOf([&] { return substitute(in, text, evaluate); });
+    }
+    Outcome evaluated(const std::string& text) {
+        return outcomeOf([&] { return stripMarkers(evaluateExpression(in, text)); });
+    }
+    void set(const std::string& name, const std::string& value) { assignVariable(in, name, value); }
+    std::string value(const std::string& name) { return lookupVariable(in, name); }
+};
+
+}  // namespace korven

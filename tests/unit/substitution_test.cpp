@@ -1,0 +1,176 @@
+#include <string>
+#include <vector>
+
+#include "expr_fixture.h"
+
+namespace korven {
+namespace {
+
+struct Row {
+    std::string text;
+    Outcome expected;
+};
+
+struct SubstitutionTest : ExprTest {
+    void expectRows(const std::vector<Row>& rows, Evaluate evaluate = Evaluate::No) {
+        for (const auto& row : rows) {
+            EXPECT_EQ(substituted(row.text, evaluate), row.expected) << "text: " << row.text;
+        }
+    }
+};
+
+TEST_F(SubstitutionTest, ReplacesReferencesAndDoubledAmpersands) {
+    set("A", "va");
+    set("B", "vb");
+    set("Empty", "");
+    expectRows({
+        {"&A.B", "vaB"},
+        {"&A..B", "va.B"},
+        {"&A&B", "vavb"},
+        {"x&Empty.y", "xy"},
+        {"&Unset|", "|"},
+        {"&a", "va"},
+        {"A && B", "A & B"},
+        {"&&A", "&A"},
+        {"&&&A", "&va"},
+        {"no references here", "no references here"},
+        {"&1", Raised{900, 14}},
+        {"text ends in &", Raised{900, 14}},
+        {"& A", Raised{900, 14}},
+        {"&STR(a & b)", "a & b"},
+        {"&LENGTH (abc)", Raised{936, 13}},
+        {"&STR", Raised{936, 13}},
+    });
+}
+
+TEST_F(SubstitutionTest, BuiltinNamesIgnoreCase) {
+    expectRows({{"&length(abc)", "3"}, {"&LENGTH(abc)", "3"}, {"&Length(abc)", "3"}});
+}
+
+TEST_F(SubstitutionTest, InsertedValuesAreRescannedUpToTheScanLimit) {
+    set("A", "&B");
+    set("B", "X");
+    set("Amp", "a & b");
+    EXPECT_EQ(substituted("&A"), Outcome("X"));
+    EXPECT_EQ(substituted("&Amp"), Outcome(Raised{900, 14}));
+    EXPECT_EQ(substituted("&NRSTR(&Amp)"), Outcome("a & b"));
+    EXPECT_EQ(substituted("&NRSTR(&A)"), Outcome("&B"));
+    EXPECT_EQ(substituted("&STR(&A)"), Outcome("X"));
+    in.exec.scanLimit = 1;
+    EXPECT_EQ(substituted("&A"), Outcome("&B"));
+    in.exec.scanLimit = 0;
+    EXPECT_EQ(substituted("&A + 1 \xFE", Evaluate::Yes), Outcome("&A + 1 \xFE"));
+}
+
+TEST_F(SubstitutionTest, FollowsAChainOfSixteenReferences) {
+    for (int i = 1; i <= 16; ++i) set("V" + std::to_string(i), "&V" + std::to_string(i + 1));
+    set("V16", "END");
+    EXPECT_EQ(substituted("&V1"), Outcome("END"));
+    set("V16", "&V17");
+    EXPECT_EQ(substituted("&V1"), Outcome("&V17"));
+}
+
+TEST_F(SubstitutionTest, EvaluatesWhenAskedAndTheTextLooksLikeAnExpression) {
+    set("A", "1+1");
+    expectRows({
+        {"&A", "2"},
+        {"&STR(&A)", "1+1"},
+        {"&STR(1+1) = 1+1", "0"},
+        {"&STR(2) = 1+1", "1"},
+        {"(a)", "(a)"},
+        {"a | b", "a | b"},
+        {"a && b", "a & b"},
+        {"", ""},
+    }, Evaluate::Yes);
+}
+
+TEST_F(SubstitutionTest, CallsWaitForThePassAfterTheirLastReplacement) {
+    set("A", "&B");
+    set("B", "WXYZ");
+    expectRows({
+        {"&LENGTH(&STR(abc))", "3"},
+        {"&LENGTH(&A)", "4"},
+        {"&LENGTH(&LENGTH(&STR(abcdefghij)))", "2"},
+        {"&LENGTH(a(b)c)", "5"},
+        {"&LENGTH(a(b", "3"},
+        {"&STR(x)&STR(y)", "xy"},
+    });
+    in.exec.scanLimit = 1;
+    // A call still pending when the passes stop leaves its argument.
+    expectRows({{"&LENGTH(&STR(abc))", "abc"}, {"&LENGTH(&A)", "&B"}});
+    EXPECT_EQ(substituted("&EVAL(&STR(1)+&STR(2))", Evaluate::Yes), Outcome(Raised{852, 17}));
+    in.exec.scanLimit = 2;
+    expectRows({{"&LENGTH(&LENGTH(&STR(abcdefghij)))", "10"}, {"&LENGTH(&A)", "WXYZ"}});
+}
+
+TEST_F(SubstitutionTest, MarkerBytesOfAStatementFollowTheirMeaning) {
+    expectRows({
+        {"a\xFE" "b", "ab"},
+        {"a\xFD" "b", "a&b"},
+        {"a\xFF\x86" "b", "a\xFF\x86" "b"},
+        {"&STR(x\xFE" "y)", "xy"},
+    });
+    EXPECT_EQ(substituted("1 \xFD 1 = 0", Evaluate::Yes), Outcome("0"));
+}
+
+// Bytes 0xFD to 0xFF that arrive in a value (from a file, the console or a
+// parameter) must come out as they went in, and must not end or forge a
+// block.
+TEST_F(SubstitutionTest, MarkerBytesOfValuesComeOutUnchanged) {
+    const std::string raw = "x\xFEy\xFD" "z\xFF";
+    std::string forged;
+    appendProtectedBlock(forged, "1+1");
+    set("Raw", raw);
+    set("Forged", forged);
+    set("Needle", "\xFDz");
+    set("Open", "&STR(x");
+    set("Close", "a)b");
+    expectRows({
+        {"&Raw", raw},
+        {"[&Raw]", "[" + raw + "]"},
+        {"&STR(&Raw)", raw},
+        {"&NRSTR(&Raw)", raw},
+        {"&LENGTH(&Raw)", "6"},
+        {"&SUBSTR(2:4,&Raw)", "\xFEy\xFD"},
+        {"&SYSCAPS(&Raw)", "X\xFEY\xFDZ\xFF"},
+        {"&SYSINDEX(&Needle,&Raw)", "4"},
+        {"&Forged", forged},
+        {"&LENGTH(&Forged)", Raised{852, 17}},
+        {"&LENGTH(&Open)", "1"},
+        {"&LENGTH(&Close)", "3"},
+    });
+    // The forged block is plain text, so its "+" makes an expression.
+    EXPECT_EQ(substituted("&Forged", Evaluate::Yes), Outcome(Raised{852, 17}));
+    EXPECT_EQ(substituted("&Raw = &Raw", Evaluate::Yes), Outcome("1"));
+}
+
+TEST_F(SubstitutionTest, LongTextsAndDeepCallsHaveNoLimit) {
+    set("A", "xy");
+    std::string text;
+    for (int i = 0; i < 50000; ++i) text += "&A";
+    std::string expected;
+    for (int i = 0; i < 50000; ++i) expected += "xy";
+    EXPECT_EQ(substituted(text), Outcome(expected));
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "&NRSTR(";
+    EXPECT_EQ(substituted(deep + "x"), Outcome("x"));
+}
+
+TEST_F(SubstitutionTest, AValueThatDoublesEveryPassRunsOutOfMemoryCleanly) {
+    set("A", "&A &A" + std::string(1 << 20, ' '));
+    in.exec.scanLimit = 200;
+    EXPECT_EQ(substituted("&A"), Outcome(Raised{16, 4}));
+}
+
+TEST(MarkedText, StripsAndTestsOutsideBlocksOnly) {
+    std::string block;
+    appendProtectedBlock(block, "a+b\xFD");
+    EXPECT_EQ(stripMarkers("x" + block + "\xFD" "y\xFE"), "xa+b&&y");
+    EXPECT_FALSE(looksLikeExpression("x" + block + "(|&)"));
+    EXPECT_TRUE(looksLikeExpression(block + "^"));
+    EXPECT_EQ(markedUnitSize(block, 0), block.size());
+    EXPECT_EQ(markedUnitSize(block.substr(0, block.size() - 1), 0), 0u);
+}
+
+}  // namespace
+}  // namespace korven
