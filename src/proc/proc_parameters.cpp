@@ -1,6 +1,7 @@
 // PROC: the declaration of a script's or procedure's parameters, and the
 // binding of the caller's parameter string to them.
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -268,10 +269,14 @@ private:
 }  // namespace
 
 Flow bindProcParameters(Interpreter& in, Tokenizer& scan) {
-    Declaration declaration = readDeclaration(in, scan);
-    if (declaration.empty()) return Flow::advance();
-    bool prompting = in.statement(in.exec.currentStatement).mode() == '1';
-    Binder(in, declaration, prompting).bind();
+    try {
+        Declaration declaration = readDeclaration(in, scan);
+        if (declaration.empty()) return Flow::advance();
+        bool prompting = in.statement(in.exec.currentStatement).mode() == '1';
+        Binder(in, declaration, prompting).bind();
+    } catch (const std::bad_alloc&) {
+        raiseCondition(in, 16, 4);
+    }
     return Flow::advance();
 }
 
