@@ -31,11 +31,15 @@ bool hasDirectoryPart(std::string_view name) {
 bool hasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
 // The path of a regular file of that name (matched without regard to
-// case), or nullopt.
+// case) that opens for reading, or nullopt. Only regular files are opened:
+// opening a FIFO would wait for a writer.
 std::optional<std::string> existingScript(Interpreter& in, std::string_view name) {
     auto path = in.platform.resolvePath(name);
-    if (path && in.platform.isRegularFile(*path)) return path;
-    return std::nullopt;
+    if (!path || !in.platform.isRegularFile(*path)) return std::nullopt;
+    auto file = in.platform.openInput(*path);
+    if (!file) return std::nullopt;
+    file->close();
+    return path;
 }
 
 }  // namespace
