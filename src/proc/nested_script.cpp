@@ -35,13 +35,12 @@ private:
     ScriptFrame frame;
 
     // The caller's ERROR routine and its return point are records of the
-    // caller's statement list, which the nested script does not have. Its
-    // errors end it instead, and reach that routine through the caller's
-    // LASTCC when the caller goes on.
+    // caller's statement list, which the nested script does not have. The
+    // nested script keeps the caller's ERROR mode; an error it would hand
+    // to that routine ends it instead, and reaches the routine through the
+    // caller's LASTCC.
     void forgetCallerRoutine() {
         in.exec.errorReturnPoint.reset();
-        if (in.exec.errorMode != ErrorMode::ErrorRoutine) return;
-        in.exec.errorMode = ErrorMode::ErrorOff;
         in.exec.errorRoutine = noStatement;
     }
 };
