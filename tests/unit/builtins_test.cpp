@@ -1,0 +1,149 @@
+#include <string>
+#include <vector>
+
+#include "expr_fixture.h"
+
+namespace korven {
+namespace {
+
+struct Row {
+    std::string text;
+    Outcome expected;
+};
+
+struct BuiltinsTest : ExprTest {
+    void expectRows(const std::vector<Row>& rows, Evaluate evaluate = Evaluate::No) {
+        for (const auto& row : rows) {
+            EXPECT_EQ(substituted(row.text, evaluate), row.expected) << "text: " << row.text;
+        }
+    }
+};
+
+TEST_F(BuiltinsTest, Substr) {
+    set("I", "1");
+    expectRows({
+        {"&SUBSTR(2:4,ABCDEF)", "BCD"},
+        {"&SUBSTR(3,ABCDEF)", "C"},
+        {"&SUBSTR(2:3,A,B,C)", ",B"},
+        {"&SUBSTR(&I+1:&I+2,ABCDEF)", "BC"},
+        {"&SUBSTR(-5:2,ABC)", "B"},
+        {"&SUBSTR(2:4,A:B:C)", ":B:"},
+        {"&SUBSTR(&STR(2:3),ABCD)", "BC"},
+        {"&SUBSTR(3:3,XYZ)", "Z"},
+        {"[&SUBSTR(0:2,ABC)]", "[AB]"},
+        {"[&SUBSTR(3:2,ABCDEF)]", "[]"},
+        {"[&SUBSTR(5:3,ABCDEF)]", "[]"},
+        {"[&SUBSTR(2:,ABC)]", "[]"},
+        {"[&SUBSTR(65537:1,ABC)]", "[A]"},
+        {"&SUBSTR(1:7,ABC)", Raised{932, 15}},
+        {"&SUBSTR(0:-1,ABC)", Raised{932, 15}},
+        {"&SUBSTR(ABC)", Raised{912, 15}},
+        {"&SUBSTR(-1:-2,ABC)", Raised{912, 15}},
+        {"&SUBSTR(2:3)", Raised{920, 15}},
+        {"&SUBSTR(2:-3,ABC)", Raised{920, 15}},
+        {"&SUBSTR(1:2:3,ABC)", Raised{924, 1}},
+        {"&SUBSTR(X+1:2,ABC)", Raised{852, 17}},
+    });
+}
+
+TEST_F(BuiltinsTest, SubstrResultIsProtected) {
+    set("A", "1+1");
+    expectRows({{"&SUBSTR(1:3,&A)", "1+1"}, {"&SUBSTR(1:5,a & b)", "a & b"}}, Evaluate::Yes);
+}
+
+TEST_F(BuiltinsTest, DatatypeAndLength) {
+    expectRows({
+        {"&DATATYPE(123)", "NUM"},
+        {"&DATATYPE(-5)", "NUM"},
+        {"&DATATYPE(+5)", "NUM"},
+        {"&DATATYPE(1.5)", "CHAR"},
+        {"&DATATYPE(1 2)", "CHAR"},
+        {"&DATATYPE()", "NUM"},
+        {"&DATATYPE(-)", "NUM"},
+        {"&DATATYPE(&STR(12))", "CHAR"},
+        {"&DATATYPE(AB-1)", Raised{856, 17}},
+        {"&LENGTH(abc def)", "7"},
+        {"&LENGTH()", "0"},
+        {"&LENGTH(1+1)", "1"},
+        {"&LENGTH(&STR(a-b))", "3"},
+        {"&LENGTH(a-b)", Raised{856, 17}},
+        {"&LENGTH(a && b)", "5"},
+    });
+    // A LENGTH result is plain, so it takes part in the expression.
+    EXPECT_EQ(substituted("&LENGTH(abc) + 1", Evaluate::Yes), Outcome("4"));
+    EXPECT_EQ(substituted("&DATATYPE(1) = NUM", Evaluate::Yes), Outcome("1"));
+}
+
+TEST_F(BuiltinsTest, EvalStrAndNrstr) {
+    set("A", "&B");
+    set("B", "b");
+    expectRows({
+        {"&EVAL(2*3)", "6"},
+        {"&EVAL(ABC)", "ABC"},
+        {"&EVAL(&STR(1)+1)", Raised{852, 17}},
+        {"&EVAL(1/0)", Raised{864, 20}},
+        {"&STR(&A)", "b"},
+        {"&NRSTR(&A)", "&B"},
+        {"&STR(2+2)", "2+2"},
+    });
+    // EVAL gives plain text, which is scanned again and evaluated.
+    EXPECT_EQ(substituted("&EVAL(2*3) * 2", Evaluate::Yes), Outcome("12"));
+    EXPECT_EQ(substituted("&STR(2+2)", Evaluate::Yes), Outcome("2+2"));
+}
+
+TEST_F(BuiltinsTest, CaseFunctionsKeepProtectedFramingAndAreRescanned) {
+    set("A", "Mixed");
+    expectRows({
+        {"&SYSCAPS(abc)", "ABC"},
+        {"&SYSLC(ABC)", "abc"},
+        {"&SYSCAPS(&A)", "MIXED"},
+        {"&SYSLC(X&STR(A-B)Y)", "xa-by"},
+        {"&SYSCAPS(a & b)", Raised{900, 14}},
+        {"&SYSCAPS(&&a)", "&A"},
+    });
+    EXPECT_EQ(substituted("&SYSLC(&STR(A-B))", Evaluate::Yes), Outcome("a-b"));
+}
+
+TEST_F(BuiltinsTest, Sysindex) {
+    expectRows({
+        {"&SYSINDEX(B,ABCABC)", "2"},
+        {"&SYSINDEX(B,ABCABC,3)", "5"},
+        {"&SYSINDEX(B,ABCABC,1+2)", "5"},
+        {"&SYSINDEX(X,ABC)", "0"},
+        {"&SYSINDEX(b,ABC)", "2"},
+        {"&SYSINDEX(,ABC)", "1"},
+        {"&SYSINDEX(A,ABC,0)", "1"},
+        {"&SYSINDEX(&STR(,),A&STR(,)B)", "2"},
+        {"&SYSINDEX(A,ABC,4)", Raised{712, 15}},
+        {"&SYSINDEX(A,)", Raised{712, 15}},
+        {"&SYSINDEX(A,ABC,-1)", Raised{712, 15}},
+        {"&SYSINDEX(A)", Raised{708, 15}},
+        {"&SYSINDEX(A,B,1,2)", Raised{708, 15}},
+    });
+    in.options.asis = true;
+    expectRows({{"&SYSINDEX(b,ABC)", "0"}, {"&SYSINDEX(b,abc)", "2"}});
+}
+
+TEST_F(BuiltinsTest, SysdsnSearchesTheFileSystem) {
+    platform.files["/work/data/report.txt"] = "text";
+    platform.files["/work/notes.lst"] = "text";
+    expectRows({
+        {"&SYSDSN(data/report.txt)", "OK"},
+        {"&SYSDSN(notes.lst)", "OK"},
+        {"&SYSDSN(*.lst)", "OK"},
+        {"&SYSDSN(  notes.lst)", "OK"},
+        {"&SYSDSN(missing.txt)", "NOT FOUND"},
+        {"&SYSDSN(data)", "NOT FOUND"},
+        {"&SYSDSN()", "MISSING DATASET NAME"},
+        {"&SYSDSN(   )", "MISSING DATASET NAME"},
+    });
+}
+
+TEST_F(BuiltinsTest, SysnsubKeepsItsWholeArgument) {
+    set("A", "x");
+    expectRows({{"&SYSNSUB(1,&A)", "1,x"}, {"&SYSNSUB(2,A+B)", "2,A+B"}});
+    EXPECT_EQ(substituted("&SYSNSUB(0,1+1)", Evaluate::Yes), Outcome("0,1+1"));
+}
+
+}  // namespace
+}  // namespace korven
