@@ -19,7 +19,7 @@ namespace {
 // the file name.
 FileAllocation& allocatedFile(Interpreter& in, Tokenizer& scan, std::string_view keyword, int notAllocatedCode,
                               std::string* rest = nullptr) {
-    std::string operand = applyCaseRule(in, substitute(in, operandAfterAmpersand(scan.rest()), Evaluate::Yes));
+    std::string operand = applyCaseRule(in, substitutedOperand(in, operandAfterAmpersand(scan.rest()), Evaluate::Yes));
     echoIfConlist(in, keyword, operand);
     Tokenizer names(operand);
     names.nextToken();

@@ -3,9 +3,29 @@
 #include <algorithm>
 
 #include "expr/char_classes.h"
+#include "expr/marked_text.h"
+#include "expr/substitution.h"
 #include "interpreter.h"
 
 namespace korven {
+
+namespace {
+
+bool needsSubstitution(std::string_view text) {
+    for (char c : text) {
+        if (c == '&' || c == blockStart || c == blockEnd || c == literalAmpersand) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string substitutedOperand(Interpreter& in, std::string_view text, Evaluate evaluate) {
+    if (needsSubstitution(text) || (evaluate == Evaluate::Yes && looksLikeExpression(text))) {
+        return substitute(in, text, evaluate);
+    }
+    return std::string(text);
+}
 
 std::string applyCaseRule(const Interpreter& in, std::string text) {
     if (in.options.asis) return text;

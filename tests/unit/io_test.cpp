@@ -289,7 +289,7 @@ TEST_F(IoTest, ListDsiReportsEachMatchThenTwentyThenMissingName) {
     fake.files["/work/A.TXT"] = "a";
     fake.files["/work/.H.TXT"] = "h";
     fake.modified["/work/A.TXT"] = LocalTime{1991, 3, 5, 9, 4, 7};
-    run(executeListDsi, "LISTDSI *.TXT");
+    run(executeListDsi, "LISTDSI ?.TXT");
     EXPECT_EQ(in.codes.lastcc, 0);
     EXPECT_EQ(value("SYSDSNAME"), "A.TXT");
     EXPECT_EQ(value("SYSREFDATE"), "03/05/1991");
