@@ -18,12 +18,6 @@ constexpr std::array<std::string_view, 11> internalCommandNames{
     "cls", "copy", "dir", "del", "ren", "rename", "cd", "chdir", "type", "time", "date",
 };
 
-std::string environmentValue(Platform& platform, const char* name, bool* wasSet = nullptr) {
-    auto value = platform.getEnv(name);
-    if (wasSet) *wasSet = value.has_value();
-    return value.value_or(std::string());
-}
-
 int runLineMode(Interpreter& in, const std::vector<std::string>& args) {
     resetSessionState(in);
     in.driver.scriptName = args[0];
@@ -81,7 +75,7 @@ int runTopLevel(Interpreter& in) {
 void releaseRun(Interpreter& in) {
     in.allocations.closeAll();
     in.script = Script{};
-    in.store.clear();
+    in.store = VariableStore{};
     in.datasetSearch = DatasetSearch{};
     in.loader = LoaderState{};
     in.options = ControlOptions{};
@@ -91,8 +85,10 @@ void releaseRun(Interpreter& in) {
 
 int korvenMain(Platform& platform, const std::vector<std::string>& args) {
     Interpreter in(platform);
-    in.driver.savedComspec = environmentValue(platform, "COMSPEC");
-    in.driver.savedPrompt = environmentValue(platform, "PROMPT", &in.driver.promptWasSet);
+    in.driver.savedComspec = platform.getEnv("COMSPEC").value_or(std::string());
+    auto prompt = platform.getEnv("PROMPT");
+    in.driver.promptWasSet = prompt.has_value();
+    in.driver.savedPrompt = prompt.value_or(std::string());
 
     bool lineMode = !args.empty() && !args[0].empty();
     int code = lineMode ? runLineMode(in, args) : runCommandMode(in);
