@@ -175,7 +175,7 @@ TEST_F(PosixPlatformTest, RunsProgramsAndMapsStartFailures) {
     makeFile("three", "#!/bin/sh\nexit 3\n", true);
     makeFile("killed", "#!/bin/sh\nkill -9 $$\n", true);
     makeFile("plain", "#!/bin/sh\n");
-    makeFile("garbage", std::string("\x01\x02\x03\x04 not a program", 20), true);
+    makeFile("garbage", "\x01\x02\x03\x04 not a program", true);
     struct Row {
         std::string program;
         StartFailure failure;
