@@ -1,7 +1,9 @@
 // SET, IF, ELSE and the run-time half of CONTROL.
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "exec/exec_statements.h"
 #include "exec/exec_text.h"
@@ -84,14 +86,14 @@ Flow executeElse(Interpreter& in, Tokenizer&) {
 
 // The slots were decoded at load time, in the order of the fields below:
 // "1" clears the flag, "2" sets it, "0" leaves it.
+static_assert(std::size(controlSlotFlags) == std::tuple_size_v<decltype(Statement::settings)>);
+
 Flow executeControl(Interpreter& in, Tokenizer&) {
-    ControlOptions& options = in.options;
-    bool* const flags[] = {&options.symlist, &options.conlist, &options.list, &options.asis,
-                           &options.nomsg,   &options.noflush, &options.main, &options.noprompt};
     const Statement& statement = current(in);
     for (std::size_t slot = 0; slot < statement.settings.size(); ++slot) {
-        if (statement.settings[slot] == '1') *flags[slot] = false;
-        if (statement.settings[slot] == '2') *flags[slot] = true;
+        bool ControlOptions::*flag = controlSlotFlags[slot];
+        if (statement.settings[slot] == '1') in.options.*flag = false;
+        if (statement.settings[slot] == '2') in.options.*flag = true;
     }
     return Flow::advance();
 }

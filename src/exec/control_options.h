@@ -16,4 +16,11 @@ struct ControlOptions {
     bool noprompt = false;
 };
 
+// The flags in the order of the eight settings slots of a CONTROL record.
+inline constexpr bool ControlOptions::*controlSlotFlags[] = {
+    &ControlOptions::symlist, &ControlOptions::conlist, &ControlOptions::list,
+    &ControlOptions::asis,    &ControlOptions::nomsg,   &ControlOptions::noflush,
+    &ControlOptions::main,    &ControlOptions::noprompt,
+};
+
 }  // namespace korven

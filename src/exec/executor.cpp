@@ -66,21 +66,25 @@ Flow dispatch(Interpreter& in, Statement& statement, Tokenizer& scan) {
 
 // ---- Start of a run -------------------------------------------------------
 
-// KORVEN only ever switches options on; unknown letters are ignored.
+// The letters of the KORVEN variable, in the order of the option flags
+// (MAIN has none).
+struct OptionLetter {
+    char letter;
+    bool ControlOptions::*flag;
+};
+constexpr OptionLetter optionLetters[] = {
+    {'S', &ControlOptions::symlist}, {'C', &ControlOptions::conlist}, {'L', &ControlOptions::list},
+    {'A', &ControlOptions::asis},    {'M', &ControlOptions::nomsg},   {'F', &ControlOptions::noflush},
+    {'P', &ControlOptions::noprompt},
+};
+
+// KORVEN only ever switches options on; other characters are ignored.
 void applyOptionLetters(Interpreter& in) {
     std::optional<std::string> letters = in.platform.getEnv("KORVEN");
     if (!letters) return;
-    ControlOptions& options = in.options;
     for (char letter : *letters) {
-        switch (toUpperAscii(letter)) {
-        case 'A': options.asis = true; break;
-        case 'C': options.conlist = true; break;
-        case 'F': options.noflush = true; break;
-        case 'L': options.list = true; break;
-        case 'M': options.nomsg = true; break;
-        case 'P': options.noprompt = true; break;
-        case 'S': options.symlist = true; break;
-        default: break;
+        for (const OptionLetter& option : optionLetters) {
+            if (toUpperAscii(letter) == option.letter) in.options.*option.flag = true;
         }
     }
 }
