@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "expr/marked_text.h"
 #include "expr/tokenizer.h"
 
 namespace korven {
@@ -74,6 +75,24 @@ TEST(Tokenizer, HighBytesAreWordCharactersButTheComparisonSignsEndWords) {
     scan.nextToken();
     EXPECT_EQ(scan.tokenKind, Word);
     EXPECT_EQ(scan.tokenText, "");
+}
+
+TEST(Tokenizer, MarkedUnitsAreNeverSplit) {
+    std::string block;
+    appendProtectedBlock(block, "a b+c");
+    std::string escaped = escapeMarkers("\xFE");
+    const std::vector<TokenRow> rows = {
+        {block + "+1", {{Word, block}, {Op, "+"}, {Num, "1"}}},
+        {"x" + block + "y z", {{Word, "x" + block + "y"}, {Word, "z"}}},
+        {"1" + block, {{Num, "1" + block}}},
+        {escaped + "q-r", {{Word, escaped + "q"}, {Op, "-"}, {Word, "r"}}},
+        // A header without its block end is no unit: its bytes are read as
+        // word characters and the scan stays inside the text.
+        {block.substr(0, block.size() - 1), {{Word, block.substr(0, blockHeaderSize + 1)}, {Word, "b"}, {Op, "+"}, {Word, "c"}}},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(tokensOf(row.input), row.tokens) << "input: " << row.input;
+    }
 }
 
 TEST(Tokenizer, TokensHaveNoLengthLimit) {
