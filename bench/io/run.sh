@@ -11,11 +11,20 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 awk -v n="$lines" 'BEGIN { for (i = 1; i <= n; i++) printf "line %d of the data, with some words & signs + - * / = %d\n", i, i * 7 }' > data.txt
+# Each copy runs three times; the fastest run counts, since other work on the
+# machine only ever adds time.
 measure() {
     label=$1; copy=$2; shift 2
-    rm -f "$copy"
-    /usr/bin/time -f "$label: %e s, peak %M KiB" "$@" > out.txt 2> times.txt || { cat out.txt times.txt; return 1; }
-    tail -n 1 times.txt
+    best=""
+    for run in 1 2 3; do
+        rm -f "$copy"
+        /usr/bin/time -f "%e %U %S %M" "$@" > out.txt 2> times.txt || { cat out.txt times.txt; return 1; }
+        read elapsed user system peak < times.txt
+        if [ -z "$best" ] || awk -v a="$elapsed" -v b="$best" 'BEGIN { exit !(a < b) }'; then
+            best=$elapsed; bestUser=$user; bestSystem=$system; bestPeak=$peak
+        fi
+    done
+    echo "$label: $best s elapsed ($bestUser s user, $bestSystem s system), peak $bestPeak KiB"
     cmp -s data.txt "$copy" || echo "$label: the copy differs from the original"
 }
 # PROC parameters arrive in capitals, so the copy is created as KORVEN.TXT.

@@ -26,6 +26,7 @@ struct FileAllocation {
     char openState = 'N';     // 'N' closed, 'Y' open
     std::string name;         // as written in ALLOC
     std::string datasetName;
+    std::string lineBuffer;   // the last line GETFILE read
 
     // Closes the stream, if any, and marks the file closed; false when the
     // close reported a failure (what was written may be lost).

@@ -79,9 +79,10 @@ Flow executeGetFile(Interpreter& in, Tokenizer& scan) {
     FileAllocation& file = allocatedFile(in, scan, "GETFILE", 348);
     if (file.openState == 'N') raiseCondition(in, 352, 25);
     if (file.direction != 'I') raiseCondition(in, 408, 30);
-    std::string line;
-    if (!file.input->readLine(line)) raiseCondition(in, 400, 24);
-    assignVariable(in, file.name, line);
+    // The line buffer lives with the file, so a loop over a large file does
+    // not allocate one per line.
+    if (!file.input->readLine(file.lineBuffer)) raiseCondition(in, 400, 24);
+    assignVariable(in, file.name, file.lineBuffer);
     return Flow::advance();
 }
 
@@ -90,8 +91,7 @@ Flow executePutFile(Interpreter& in, Tokenizer& scan) {
     if (file.openState == 'N') raiseCondition(in, 352, 25);
     if (file.direction != 'O') raiseCondition(in, 404, 29);
     std::string record = lookupVariable(in, file.name);
-    record.push_back('\n');
-    if (!file.output->write(record)) raiseCondition(in, 568, 26);
+    if (!file.output->write(record) || !file.output->write("\n")) raiseCondition(in, 568, 26);
     return Flow::advance();
 }
 
