@@ -281,6 +281,7 @@ class Input:
         self.data = data
         self.as_stdin = as_stdin
         self.answers = answers   # standard input of the line-mode run
+        self.session = None      # (files, typed lines, environment) of a command-mode run
 
 
 def answers(rng):
@@ -300,9 +301,25 @@ def make_inputs(seeds, first_seed):
             rng = random.Random(f"{label}-{seed}")
             data = maker(rng)
             inputs.append(Input(f"{label}-{seed}", data, as_stdin, answers(rng)))
+    for seed in range(first_seed, first_seed + seeds):
+        inputs.append(session(random.Random(f"session-{seed}"), f"session-{seed}"))
     for name, data in extremes().items():
         inputs.append(Input(name, data, False))
     return inputs
+
+
+def session(rng, name):
+    """Several scripts run in turn at the prompt, so that whatever one run
+    leaves behind meets the next."""
+    scripts = {f"s{i}.krv": structured_script(rng) for i in range(3)}
+    typed = []
+    for _ in range(rng.randrange(2, 10)):
+        typed.append(f"s{rng.randrange(3)} {names(rng)}")
+        typed += [text.decode("latin-1") for text in answers(rng).split(b"\n")[:3]]
+    env = {"KORVEN": rng.choice(["", "F", "FS", "FC", "AFL"])}
+    item = Input(name, b"", False)
+    item.session = (scripts, ("\n".join(typed) + "\nexit\n").encode("latin-1"), env)
+    return item
 
 
 def describe(status):
@@ -312,15 +329,17 @@ def describe(status):
         return f"killed by signal {-status}"
 
 
-def run_one(binary, harmless, args, script, stdin):
+def run_one(binary, harmless, args, files, stdin, extra_env=None):
     workdir = tempfile.mkdtemp(prefix="robust-")
     try:
         empty = os.path.join(workdir, "no-programs")
         os.mkdir(empty)
-        with open(os.path.join(workdir, "t.krv"), "wb") as handle:
-            handle.write(script)
+        for name, content in files.items():
+            with open(os.path.join(workdir, name), "wb") as handle:
+                handle.write(content)
         env = {"PATH": empty, "HOME": workdir, "LANG": "C", "TZ": "UTC", "COMSPEC": harmless,
                "SHELL": harmless, "ASAN_OPTIONS": "detect_leaks=1", "UBSAN_OPTIONS": "print_stacktrace=1"}
+        env.update(extra_env or {})
         try:
             done = subprocess.run([binary] + args, cwd=workdir, env=env, input=stdin,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
@@ -339,11 +358,17 @@ def run_one(binary, harmless, args, script, stdin):
 def check(binary, harmless, item):
     """Gives the problems of one input, as (mode, text) pairs."""
     problems = []
-    problem = run_one(binary, harmless, ["t", "A", "B" * 1000], item.data, item.answers)
+    if item.session:
+        files, typed, env = item.session
+        problem = run_one(binary, harmless, [], files, typed, env)
+        if problem:
+            problems.append(("command mode session", problem))
+        return problems
+    problem = run_one(binary, harmless, ["t", "A", "B" * 1000], {"t.krv": item.data}, item.answers)
     if problem:
         problems.append(("line mode", problem))
     if item.as_stdin:
-        problem = run_one(binary, harmless, [], b"", item.data)
+        problem = run_one(binary, harmless, [], {}, item.data)
         if problem:
             problems.append(("command mode", problem))
     return problems
