@@ -173,7 +173,7 @@ bool PosixOutputFile::close() {
 
 std::optional<std::string> PosixPlatform::resolvePath(std::string_view name) {
     std::string path = withSlashes(name);
-    if (path.empty()) return std::nullopt;
+    if (path.empty() || holdsNul(path)) return std::nullopt;
     if (exists(path)) return path;
     std::string resolved = path[0] == '/' ? "/" : "";
     std::size_t start = 0;
@@ -192,7 +192,7 @@ std::optional<std::string> PosixPlatform::resolvePath(std::string_view name) {
 
 bool PosixPlatform::isRegularFile(const std::string& path) {
     struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return !holdsNul(path) && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 std::string PosixPlatform::currentDirectory() {
@@ -207,11 +207,12 @@ std::string PosixPlatform::currentDirectory() {
     }
 }
 
-bool PosixPlatform::changeDirectory(const std::string& path) { return ::chdir(path.c_str()) == 0; }
+bool PosixPlatform::changeDirectory(const std::string& path) { return !holdsNul(path) && ::chdir(path.c_str()) == 0; }
 
 // ---- Whole files and streams ---------------------------------------------------
 
 std::optional<std::string> PosixPlatform::readWholeFile(const std::string& path) {
+    if (holdsNul(path)) return std::nullopt;
     int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) return std::nullopt;
     struct stat info;
@@ -236,6 +237,7 @@ std::optional<std::string> PosixPlatform::readWholeFile(const std::string& path)
 }
 
 std::unique_ptr<InputFile> PosixPlatform::openInput(const std::string& path) {
+    if (holdsNul(path)) return nullptr;
     int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) return nullptr;
     struct stat info;
@@ -247,6 +249,7 @@ std::unique_ptr<InputFile> PosixPlatform::openInput(const std::string& path) {
 }
 
 std::unique_ptr<OutputFile> PosixPlatform::openOutput(const std::string& path, WriteMode mode) {
+    if (holdsNul(path)) return nullptr;
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == WriteMode::Append ? O_APPEND : O_TRUNC);
     int descriptor = ::open(path.c_str(), flags, 0666);
     if (descriptor < 0) return nullptr;
@@ -258,6 +261,7 @@ std::unique_ptr<OutputFile> PosixPlatform::openOutput(const std::string& path, W
 std::vector<FileEntry> PosixPlatform::findFiles(std::string_view pattern) {
     std::vector<FileEntry> found;
     std::string path = withSlashes(pattern);
+    if (holdsNul(path)) return found;
     std::size_t slash = path.rfind('/');
     std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
     if (last.empty()) return found;

@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "platform/posix_platform.h"
+#include "platform/posix_streams.h"
 
 extern char** environ;
 
@@ -57,6 +58,10 @@ enum class Search { ExactPath, ProgramPath };
 // format) as its result on the C libraries we build with; the child never
 // runs in that case.
 int spawn(pid_t& child, const std::string& program, const std::vector<std::string>& args, Search search) {
+    if (holdsNul(program)) return EINVAL;
+    for (const std::string& arg : args) {
+        if (holdsNul(arg)) return EINVAL;
+    }
     std::vector<char*> argv = argumentVector(args);
     if (search == Search::ProgramPath) return ::posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
     return ::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
@@ -72,7 +77,7 @@ int runInterpreter(const std::string& interpreter, const std::vector<std::string
 }  // namespace
 
 std::optional<std::string> PosixPlatform::findProgram(std::string_view name) {
-    if (name.empty()) return std::nullopt;
+    if (name.empty() || holdsNul(name)) return std::nullopt;
     std::string written(name);
     std::replace(written.begin(), written.end(), '\\', '/');
     if (written.find('/') != std::string::npos) {

@@ -12,6 +12,10 @@ namespace korven {
 
 class PosixPlatform;
 
+// A NUL byte cannot reach the operating system inside a name or argument:
+// the text would silently stand for its own first part.
+inline bool holdsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
 class PosixInputFile final : public InputFile {
 public:
     explicit PosixInputFile(int descriptor) : descriptor(descriptor) {}

@@ -77,6 +77,7 @@ TEST_F(PosixPlatformTest, ResolvesEachComponentWithoutRegardToCase) {
         {"./SUB/../data.TXT", "./sub/../Data.txt"},
         {"missing", std::nullopt},
         {"sub/missing/inner.txt", std::nullopt},
+        {std::string("Data.txt\0.bak", 12), std::nullopt},   // not the name's first part
     };
     for (const Row& row : rows) {
         auto resolved = platform.resolvePath(at(row.query));
@@ -195,6 +196,8 @@ TEST_F(PosixPlatformTest, RunsProgramsAndMapsStartFailures) {
     }
     ProgramResult echoed = platform.runProgram("/bin/sh", {"sh", "-c", "test \"$1\" = 'a b'", "sh", "a b"});
     EXPECT_EQ(echoed.status, 0);
+    ProgramResult cut = platform.runProgram("/bin/sh", {"sh", "-c", std::string("exit 0\0", 7)});
+    EXPECT_EQ(cut.failure, StartFailure::NoResources);
 }
 
 TEST_F(PosixPlatformTest, RunsTheCommandInterpreterOrGivesMinusOne) {
@@ -202,6 +205,8 @@ TEST_F(PosixPlatformTest, RunsTheCommandInterpreterOrGivesMinusOne) {
     EXPECT_EQ(platform.runShell("sh", "true"), 0);
     EXPECT_EQ(platform.runShell(at("nosuchshell"), "true"), -1);
     EXPECT_EQ(platform.runInteractive(at("nosuchshell")), -1);
+    // The interpreter would otherwise run only the part before the NUL.
+    EXPECT_EQ(platform.runShell("/bin/sh", std::string("exit 0\0; exit 9", 15)), -1);
 }
 
 TEST_F(PosixPlatformTest, ExpandsWildcardsOrGivesNothing) {
