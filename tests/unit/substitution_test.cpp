@@ -1,3 +1,4 @@
+#include <random>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,34 @@ TEST_F(SubstitutionTest, AValueThatDoublesEveryPassRunsOutOfMemoryCleanly) {
     set("A", "&A &A" + std::string(1 << 20, ' '));
     in.exec.scanLimit = 200;
     EXPECT_EQ(substituted("&A"), Outcome(Raised{16, 4}));
+}
+
+// Random statements over the characters that matter, with random values:
+// every run ends in a result or a raised condition (the sanitizer build
+// checks that nothing is read outside a text), and no marker survives into
+// a result when neither the statement nor a value held marker bytes.
+TEST_F(SubstitutionTest, RandomTextsGiveAResultOrAConditionAndNoMarkers) {
+    const std::string pieces[] = {"&", "&&", "(", ")", "&A", "&B.", "&STR(", "&NRSTR(", "&LENGTH(",
+                                  "&SUBSTR(", "&SYSINDEX(", "&EVAL(", "&SYSCAPS(", "&DATATYPE(", ",",
+                                  ":", "1", "2", "+", "-", "*", "/", "=", "^", "|", " ", "x", "%"};
+    std::mt19937 random(20261222);
+    auto randomText = [&](int length) {
+        std::string text;
+        for (int i = 0; i < length; ++i) text += pieces[random() % std::size(pieces)];
+        return text;
+    };
+    for (int round = 0; round < 4000; ++round) {
+        set("A", randomText(static_cast<int>(random() % 4)));
+        set("B", randomText(static_cast<int>(random() % 4)));
+        in.exec.scanLimit = static_cast<std::int16_t>(random() % 5);
+        std::string text = randomText(static_cast<int>(random() % 12));
+        Outcome result = substituted(text, random() % 2 ? Evaluate::Yes : Evaluate::No);
+        if (const auto* plain = std::get_if<std::string>(&result); plain && in.exec.scanLimit > 0) {
+            for (char c : *plain) {
+                ASSERT_LT(static_cast<unsigned char>(c), 0xFDu) << "text: " << text;
+            }
+        }
+    }
 }
 
 TEST(MarkedText, StripsAndTestsOutsideBlocksOnly) {
