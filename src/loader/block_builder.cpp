@@ -76,6 +76,12 @@ constexpr int whileWord = 0, untilWord = 1, toWord = 0, byWord = 1;
 
 }  // namespace
 
+StatementIndex Builder::appendTest(StatementType type, std::string_view word, std::string_view condition) {
+    std::string text(word);
+    text += condition;
+    return append(type, std::move(text));
+}
+
 // Loads statements from the file until its end or until the tail is an END
 // at this level (an END nested deeper is followed by generated records).
 bool Builder::loadBody() {
@@ -94,50 +100,13 @@ bool Builder::loadBody() {
 // DO v = a TO b UNTIL c / ...        Do "1", setup, step>L, body, End, UntilTest>step, Landing L
 void Builder::completeDo(StatementContext& statement) {
     StatementIndex doRecord = statement.own;
-    std::string_view loopText = statement.afterKeyword();
-    Tokenizer first(loopText);
+    Tokenizer first(statement.afterKeyword());
     first.nextToken();
     bool loop = first.tokenKind != TokenKind::EndOfText;
-    StatementIndex step = noStatement;
-    StatementIndex whileTest = noStatement;
-    std::optional<std::string_view> untilText;
+    LoopHead head;
     if (loop) {
         record(doRecord).setMode('1');
-        std::vector<Cut> cuts = findCuts(loopText, loopWords);
-        std::optional<std::string_view> whileText = clauseOf(loopText, cuts, whileWord);
-        untilText = clauseOf(loopText, cuts, untilWord);
-        std::string_view head = loopText.substr(0, headEnd(loopText, cuts));
-        Tokenizer scan(head);
-        scan.nextToken();
-        std::string variable(scan.tokenText);
-        // One word that ends the text is a loop without a count (DO FOREVER);
-        // anything after it makes the DO iterative.
-        if (scan.scanCursor < head.size()) {
-            std::string_view doText = record(doRecord).text;
-            scan.nextToken();
-            if (scan.tokenKind != TokenKind::Operator || scan.tokenText != "=") {
-                reportStatement(doText, statement.number, "Iterative DO assignment missing");
-                fail();
-                return;
-            }
-            std::string_view range = head.substr(scan.scanCursor);
-            std::vector<Cut> rangeCuts = findCuts(range, rangeWords);
-            std::string_view from = range.substr(0, headEnd(range, rangeCuts));
-            std::optional<std::string_view> to = clauseOf(range, rangeCuts, toWord);
-            std::optional<std::string_view> by = clauseOf(range, rangeCuts, byWord);
-            if (from.empty() || !to) {
-                reportStatement(doText, statement.number, from.empty() ? "DO FROM value missing" : "DO TO value missing");
-                fail();
-                return;
-            }
-            std::size_t toOffset = 0, byOffset = 0;
-            std::string setupText = makeLoopSetupText(from, *to, by.value_or(""), by.has_value(), toOffset, byOffset);
-            StatementIndex setup = append(StatementType::DoIteration, std::move(setupText));
-            record(setup).toOffset = toOffset;
-            record(setup).byOffset = byOffset;
-            step = append(StatementType::DoIteration, std::move(variable));
-        }
-        if (whileText) whileTest = append(StatementType::WhileTest, "WHILE " + std::string(*whileText));
+        if (!appendLoopHead(statement, head)) return;
     }
     bool closed = false;
     {
@@ -145,15 +114,59 @@ void Builder::completeDo(StatementContext& statement) {
         closed = loadBody();
     }
     if (closed) --in.loader.unclosedDo;
-    else in.write("STMT " + std::to_string(statement.number) + ": Missing END\n");
+    else reportMissingEnd(statement.number);
     if (loop) {
-        StatementIndex back = untilText ? append(StatementType::UntilTest, "UNTIL " + std::string(*untilText))
-                                        : append(StatementType::Jump);
-        record(back).target = step != noStatement ? step : doRecord;
+        StatementIndex back = head.hasUntil ? appendTest(StatementType::UntilTest, "UNTIL ", head.untilText)
+                                            : append(StatementType::Jump);
+        record(back).target = head.step != noStatement ? head.step : doRecord;
     }
     StatementIndex landing = append(StatementType::Landing);
-    if (step != noStatement) record(step).target = landing;
-    if (whileTest != noStatement) record(whileTest).target = landing;
+    if (head.step != noStatement) record(head.step).target = landing;
+    if (head.whileTest != noStatement) record(head.whileTest).target = landing;
+}
+
+// The setup and step records of an iterative DO and the WHILE test; false
+// when the iterative assignment is malformed (reported).
+bool Builder::appendLoopHead(StatementContext& statement, LoopHead& head) {
+    std::string_view loopText = statement.afterKeyword();
+    std::vector<Cut> cuts = findCuts(loopText, loopWords);
+    std::optional<std::string_view> whileText = clauseOf(loopText, cuts, whileWord);
+    std::optional<std::string_view> untilText = clauseOf(loopText, cuts, untilWord);
+    head.hasUntil = untilText.has_value();
+    head.untilText = untilText.value_or("");
+    std::string_view control = loopText.substr(0, headEnd(loopText, cuts));
+    Tokenizer scan(control);
+    scan.nextToken();
+    std::string variable(scan.tokenText);
+    // One word that ends the text is a loop without a count (DO FOREVER);
+    // anything after it makes the DO iterative.
+    if (scan.scanCursor < control.size()) {
+        std::string_view doText = record(statement.own).text;
+        scan.nextToken();
+        if (scan.tokenKind != TokenKind::Operator || scan.tokenText != "=") {
+            reportStatement(doText, statement.number, "Iterative DO assignment missing");
+            fail();
+            return false;
+        }
+        std::string_view range = control.substr(scan.scanCursor);
+        std::vector<Cut> rangeCuts = findCuts(range, rangeWords);
+        std::string_view from = range.substr(0, headEnd(range, rangeCuts));
+        std::optional<std::string_view> to = clauseOf(range, rangeCuts, toWord);
+        std::optional<std::string_view> by = clauseOf(range, rangeCuts, byWord);
+        if (from.empty() || !to) {
+            reportStatement(doText, statement.number, from.empty() ? "DO FROM value missing" : "DO TO value missing");
+            fail();
+            return false;
+        }
+        std::size_t toOffset = 0, byOffset = 0;
+        std::string setupText = makeLoopSetupText(from, *to, by.value_or(""), by.has_value(), toOffset, byOffset);
+        StatementIndex setup = append(StatementType::DoIteration, std::move(setupText));
+        record(setup).toOffset = toOffset;
+        record(setup).byOffset = byOffset;
+        head.step = append(StatementType::DoIteration, std::move(variable));
+    }
+    if (whileText) head.whileTest = appendTest(StatementType::WhileTest, "WHILE ", *whileText);
+    return true;
 }
 
 // ---- PROC ----------------------------------------------------------------
@@ -190,7 +203,7 @@ bool Builder::completeProc(StatementContext& statement) {
         end.type = StatementType::Return;
         end.setMode('1');
     } else {
-        in.write("STMT " + std::to_string(statement.number) + ": Missing END\n");
+        reportMissingEnd(statement.number);
     }
     in.loader.inProcBody = false;
     StatementIndex landing = append(StatementType::Landing);

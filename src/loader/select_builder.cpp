@@ -16,14 +16,15 @@ namespace korven::loading {
 // the Landing after the END. An alternative runs from its action up to the
 // next WHEN, OTHERWISE or END; statements before the first WHEN always run.
 void Builder::completeSelect(StatementContext& statement) {
-    SelectFrame frame;
-    frame.select = statement.own;
-    std::string_view subject = statement.afterKeyword();
-    Tokenizer scan(subject);
-    scan.nextToken();
-    if (scan.tokenKind != TokenKind::EndOfText) frame.subject = subject;
-    record(statement.own).setMode(frame.subject.empty() ? '0' : '1');
-    selects.push_back(std::move(frame));
+    {
+        SelectFrame& frame = selects.emplace_back();
+        frame.select = statement.own;
+        std::string_view subject = statement.afterKeyword();
+        Tokenizer scan(subject);
+        scan.nextToken();
+        if (scan.tokenKind != TokenKind::EndOfText) frame.subject = subject;
+        record(statement.own).setMode(frame.subject.empty() ? '0' : '1');
+    }
 
     bool closed = false;
     {
@@ -37,7 +38,7 @@ void Builder::completeSelect(StatementContext& statement) {
     }
     SelectFrame& open = selects.back();
     if (closed) --in.loader.unclosedSelect;
-    else in.write("STMT " + std::to_string(statement.number) + ": Missing END\n");
+    else reportMissingEnd(statement.number);
     StatementIndex landing = append(StatementType::Landing);
     if (open.pendingTest != noStatement) record(open.pendingTest).target = closed ? landing - 1 : landing;
     for (StatementIndex jump : open.exitJumps) record(jump).target = landing;

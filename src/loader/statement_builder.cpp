@@ -73,6 +73,12 @@ void Builder::removeTail() {
 
 void Builder::fail() { in.loader.loadFailed = true; }
 
+// Not a failure by itself: the block's unclosed count stays up, and the
+// report after loading fails the load.
+void Builder::reportMissingEnd(std::int32_t number) {
+    in.write("STMT " + std::to_string(number) + ": Missing END\n");
+}
+
 void Builder::reportStatement(std::string_view line, std::int32_t number, std::string_view what) {
     std::string message(line);
     message += "\nSTMT ";
@@ -97,15 +103,41 @@ void Builder::loadAll() {
     }
 }
 
+namespace {
+
+class DepthScope {
+public:
+    explicit DepthScope(std::size_t& depth) : depth(++depth) {}
+    ~DepthScope() { --depth; }
+    DepthScope(const DepthScope&) = delete;
+    DepthScope& operator=(const DepthScope&) = delete;
+
+private:
+    std::size_t& depth;
+};
+
+constexpr int notEnoughMemory = 4;
+
+}  // namespace
+
 bool Builder::loadStatement(Source source, std::string_view clause) {
+    if (exhausted) return false;
+    if (depth >= maxLoadDepth) {
+        // Every open construct then ends as at the end of the file.
+        printShortMessage(in, notEnoughMemory);
+        fail();
+        exhausted = true;
+        return false;
+    }
+    DepthScope scope(depth);
     std::string buffer;
     std::string_view line = clause;
     if (source == Source::File) {
         if (!reader.readStatement(buffer)) return false;
-        line = buffer;
+        // The statement ends at a NUL byte, as the rest of the interpreter
+        // reads it; a clause is part of a statement already cut there.
+        line = std::string_view(buffer).substr(0, buffer.find('\0'));
     }
-    // The statement ends at a NUL byte, as the rest of the interpreter reads it.
-    line = line.substr(0, line.find('\0'));
     std::size_t first = 0;
     while (first < line.size() && isBlank(line[first])) ++first;
     if (first == line.size()) return true;

@@ -41,6 +41,17 @@ struct StatementContext {
     std::string_view afterKeyword() const { return line.substr(scan.scanCursor); }
 };
 
+// The records of a loop DO made before its body.
+struct LoopHead {
+    StatementIndex step = noStatement;        // iterative DO only
+    StatementIndex whileTest = noStatement;
+    bool hasUntil = false;
+    std::string_view untilText;
+};
+
+// Deeper nesting of blocks and clauses than this ends the load.
+inline constexpr std::size_t maxLoadDepth = 250000;
+
 // An open SELECT block.
 struct SelectFrame {
     StatementIndex select = noStatement;
@@ -70,6 +81,8 @@ private:
     // Records.
     StatementIndex append(StatementType type, std::string text = {});
     StatementIndex appendOwn(StatementContext& statement);
+    // A WHILE or UNTIL test: the word, then the condition as written.
+    StatementIndex appendTest(StatementType type, std::string_view word, std::string_view condition);
     Statement& record(StatementIndex index);
     StatementIndex tail() const;
     bool tailIs(StatementType type) const;
@@ -78,11 +91,15 @@ private:
     // Messages.
     void reportStatement(std::string_view line, std::int32_t number, std::string_view what);
     void fail();
+    void reportMissingEnd(std::int32_t number);
 
     // Constructs.
     void completeIf(StatementContext& statement);
     void completeElse(StatementContext& statement);
     void completeDo(StatementContext& statement);
+    // Kept out of completeDo so that the frame that stays on the stack
+    // while the body loads is small: bodies nest as deep as the script does.
+    [[gnu::noinline]] bool appendLoopHead(StatementContext& statement, LoopHead& head);
     bool completeProc(StatementContext& statement);
     void completeAction(StatementContext& statement);
     bool loadBody();
@@ -97,6 +114,10 @@ private:
 
     Interpreter& in;
     ScriptReader reader;
+    // Nesting of loadStatement calls; past the limit the load ends with
+    // "Not Enough Memory" instead of exhausting the stack.
+    std::size_t depth = 0;
+    bool exhausted = false;
     std::vector<SelectFrame> selects;
     // Labels whose statement made no record yet (a GLOBAL or NGLOBAL
     // statement, or one refused by a check): they name the next one that does.

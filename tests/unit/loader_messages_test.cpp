@@ -177,7 +177,6 @@ TEST_F(LoadMessagesTest, LabelOnADeclarationNamesTheNextRecord) {
 }
 
 TEST_F(LoadMessagesTest, SystemVariableCannotBeDeclared) {
-    if (!findSystemVariable("SYSDATE")) GTEST_SKIP() << "system variables not available";
     EXPECT_EQ(loadFile("global a sysdate b\nnglobal SysScan\n"), 12);
     EXPECT_EQ(platform.output,
               "STMT 1: 'sysdate' is a system variable.\nSTMT 2: 'SysScan' is a system variable.\n"

@@ -8,6 +8,7 @@
 #include "loader/generated_texts.h"
 #include "loader/keywords.h"
 #include "loader/loader.h"
+#include "loader/statement_builder.h"
 #include "platform/fake_platform.h"
 #include "platform/platform.h"
 
@@ -336,6 +337,21 @@ TEST(LoaderRobustness, LoadsDeeplyNestedScripts) {
             EXPECT_EQ(in.script.statementList.size(), row.records) << row.what;
             expectSoundRecords(in);
         }
+    });
+}
+
+TEST(LoaderRobustness, NestingPastTheLimitEndsTheLoad) {
+    std::string script;
+    for (std::size_t i = 0; i < loading::maxLoadDepth + 10; ++i) script += "DO\n";
+    script += "WRITE NEVER\n";
+    runWithLargeStack([&] {
+        FakePlatform platform;
+        Interpreter in(platform);
+        EXPECT_FALSE(loadScriptText(in, script));
+        EXPECT_TRUE(platform.output.starts_with("Not Enough Memory\nSTMT 250000: Missing END\n"));
+        EXPECT_NE(platform.output.find("\nSTMT 1: Missing END\nDO not paired with END.  Occurences:250000\n"),
+                  std::string::npos);
+        expectSoundRecords(in);
     });
 }
 
