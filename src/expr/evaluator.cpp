@@ -168,7 +168,7 @@ public:
 private:
     // An entry of the operator stack: a binary operator, or an open
     // parenthesis with the sign written before it.
-    struct Pending {
+    struct StackedOperator {
         bool parenthesis;
         Operator op;
         char sign;
@@ -326,7 +326,7 @@ private:
     Interpreter& in;
     Tokenizer scan;
     std::vector<std::string> values;
-    std::vector<Pending> operators;
+    std::vector<StackedOperator> operators;
 };
 
 }  // namespace

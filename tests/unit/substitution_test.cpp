@@ -95,6 +95,8 @@ TEST_F(SubstitutionTest, CallsWaitForThePassAfterTheirLastReplacement) {
         {"&LENGTH(a(b)c)", "5"},
         {"&LENGTH(a(b", "3"},
         {"&STR(x)&STR(y)", "xy"},
+        // NRSTR protects the call pending inside it, which never runs.
+        {"&NRSTR(&LENGTH(&B))", "WXYZ"},
     });
     in.exec.scanLimit = 1;
     // A call still pending when the passes stop leaves its argument.
