@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "expr/char_classes.h"
 #include "expr/evaluator.h"
