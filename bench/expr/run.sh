@@ -3,9 +3,12 @@
 # reading 10,000 and 100,000 distinct variables (the time should grow
 # linearly: the ratio is printed), a substituted text of 100,000 characters
 # and a value chain of 16 references.
-# Usage: bench/expr/run.sh path/to/korven
+# With the build directory as a second argument, the store is also measured
+# on its own (store_bench.cpp against the library).
+# Usage: bench/expr/run.sh path/to/korven [build-directory]
 set -e
-korven=$(realpath "${1:?usage: run.sh path/to/korven}")
+korven=$(realpath "${1:?usage: run.sh path/to/korven [build-directory]}")
+build=${2:+$(realpath "$2")}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -25,3 +28,9 @@ python3 "$here/generate.py" long 100000 long.krv
 echo "100,000 substituted characters: $(seconds long.krv) s, length $(cat out)"
 python3 "$here/generate.py" chain 16 chain.krv
 echo "chain of 16 references: $(seconds chain.krv) s, value $(cat out)"
+if [ -n "$build" ]; then
+    source=$(cd "$here/../.." && pwd)/src
+    g++ -std=c++20 -O2 -I"$source" "$here/store_bench.cpp" "$build/libkorven_core.a" -lpthread -o store_bench
+    ./store_bench 10000
+    ./store_bench 100000
+fi

@@ -1,0 +1,23 @@
+// Assigns and then reads N distinct variables straight through the store, so
+// that the time measured is the store's own. Usage: store_bench N
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "expr/variable_store.h"
+#include "interpreter.h"
+#include "platform/fake_platform.h"
+
+int main(int argc, char** argv) {
+    int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    korven::FakePlatform platform;
+    korven::Interpreter in(platform);
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i) korven::assignVariable(in, "Var" + std::to_string(i), std::to_string(i));
+    long long sum = 0;
+    for (int i = 0; i < count; ++i) sum += std::stoll(korven::lookupVariable(in, "VAR" + std::to_string(i)));
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%d variables: %.4f s (sum %lld)\n", count, seconds, sum);
+    return 0;
+}
