@@ -100,7 +100,7 @@ public:
     // Looks a program name up: a name with "/" as that path only, else each
     // PATH entry in order; case-insensitive names. Regular executable files.
     virtual std::optional<std::string> findProgram(std::string_view name) = 0;
-    // Starts the program with argv = args (args[0] is the name as written)
+    // Starts the program with argv = args (args[0] is the program's name)
     // and waits for it.
     virtual ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args) = 0;
     // Runs "interpreter -c text" and waits; -1 when it cannot be started.
