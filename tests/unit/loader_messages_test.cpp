@@ -144,6 +144,10 @@ TEST_F(LoadMessagesTest, TopLevelGlobalsAreDeclaredAndCounted) {
     EXPECT_EQ(a->value, "");
     EXPECT_TRUE(in.store.namedGlobals.contains("n"));
     EXPECT_EQ(in.script.statementList.size(), 1u);
+    // The empty word at "%" is no name, and nothing after it is read.
+    ASSERT_EQ(loadFile("global p % q\n"), 0);
+    EXPECT_TRUE(in.store.globalDeclarations.contains("P"));
+    EXPECT_FALSE(in.store.globalDeclarations.contains("Q"));
 }
 
 TEST_F(LoadMessagesTest, NestedGlobalsStandForTopLevelOnesByPosition) {

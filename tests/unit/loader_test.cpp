@@ -159,6 +159,8 @@ TEST_F(SequenceTest, IfConstructs) {
         // The statement after an IF may be a DO group: it is not the clause.
         {"if a then\ndo\nwrite 1\nend\n", "If,Jump>3,Jump>4,Landing,Do:0,Write,End,Landing"},
         {"if a then do\nwrite 1\nend\nwrite 2\n", "If,Jump>7,Do:0,Write,End,Landing,Jump>8,Landing,Write"},
+        // The search for THEN steps over a delimiter the tokenizer does not take.
+        {"if 5 % 2 \xF2 1 then write 1\n", "If,Jump>4,Write,Jump>5,Landing,Landing"},
     };
     for (const SequenceRow& row : rows) EXPECT_EQ(sequenceOf(row.script), row.records) << row.script;
 }
@@ -188,6 +190,7 @@ TEST_F(SequenceTest, BlocksAndActions) {
          "Return:0,Jump>10,Proc:0,Return:1,Error:3,Jump>8,Return:2,RoutineEnd>8,Landing,Return:1,Landing"},
         // GLOBAL and NGLOBAL leave no record.
         {"global a\nnglobal b\nwrite 1\n", "Write"},
+        {"do i = 1 to 5 % 2 while %\nend\n", "Do:1,DoIteration,DoIteration>6,WhileTest>6,End,Jump>2,Landing"},
     };
     for (const SequenceRow& row : rows) EXPECT_EQ(sequenceOf(row.script), row.records) << row.script;
 }
