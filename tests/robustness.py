@@ -257,6 +257,7 @@ def extremes():
         "nested_do": b"DO\n" * deep,
         "nested_do_closed": b"DO\n" * deep + b"WRITE IN\n" + b"END\n" * deep,
         "nested_if_then_do": b"IF 1 THEN DO\n" * deep + b"END\n" * deep,
+        "nested_past_any_stack": b"IF 1 THEN DO\n" * 300_000,
         "if_chain_one_line": b"IF 1 THEN " * 10_000 + b"WRITE DEEP",
         "else_chain": b"IF 0 THEN WRITE A\n" + b"ELSE IF 0 THEN WRITE B\n" * 5_000 + b"ELSE WRITE C",
         "stray_ends": b"END\n" * 1000 + b"ELSE\n" * 1000,
