@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs golden script cases through the korven binary.
 
-Usage: run_golden.py KORVEN FILE.golden... [-k SUBSTRING] [-v] [-j JOBS]
+Usage: run_golden.py KORVEN FILE.golden... [-k SUBSTRING] [-v] [-j JOBS] [--timeout SECONDS]
 
 A .golden file is a table of cases. Lines before the first "=== case NAME"
 are comments. Each case is a list of sections, each opened by a line
@@ -154,7 +154,7 @@ def show(data):
     return data.decode("utf-8", "backslashreplace")
 
 
-def run_case(binary, case):
+def run_case(binary, case, time_limit=TIME_LIMIT_SECONDS):
     """Gives None when the case passes, else the text explaining why not."""
     workdir = tempfile.mkdtemp(prefix="golden-")
     try:
@@ -189,14 +189,14 @@ def run_case(binary, case):
                 setup.append(data.decode("utf-8"))
         for commands in setup:
             done = subprocess.run(["/bin/sh", "-c", commands], cwd=workdir, env=env,
-                                  capture_output=True, timeout=TIME_LIMIT_SECONDS)
+                                  capture_output=True, timeout=time_limit)
             if done.returncode != 0:
                 return f"setup failed ({describe_status(done.returncode)}):\n{show(done.stderr)}"
         try:
             done = subprocess.run([binary] + args, cwd=workdir, env=env, input=stdin,
-                                  capture_output=True, timeout=TIME_LIMIT_SECONDS)
+                                  capture_output=True, timeout=time_limit)
         except subprocess.TimeoutExpired:
-            return f"no end within {TIME_LIMIT_SECONDS} s"
+            return f"no end within {time_limit} s"
         problems = []
         if done.returncode < 0:
             problems.append(describe_status(done.returncode))
@@ -228,6 +228,7 @@ def main():
     parser.add_argument("-k", dest="filter", help="run only cases whose name holds this text")
     parser.add_argument("-v", dest="verbose", action="store_true", help="name every case run")
     parser.add_argument("-j", dest="jobs", type=int, default=os.cpu_count() or 2)
+    parser.add_argument("--timeout", type=float, default=TIME_LIMIT_SECONDS, help="seconds per case")
     options = parser.parse_args()
 
     binary = os.path.abspath(options.binary)
@@ -246,7 +247,7 @@ def main():
 
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, options.jobs)) as pool:
-        outcomes = pool.map(lambda c: (c, run_case(binary, c)), cases)
+        outcomes = pool.map(lambda c: (c, run_case(binary, c, options.timeout)), cases)
         for case, problem in outcomes:
             where = f"{os.path.basename(case.source)}:{case.line_number}"
             if problem is None:
