@@ -87,10 +87,7 @@ int alphaCode(Operator op) {
     }
 }
 
-std::string arithmetic(Interpreter& in, Operator op, const std::string& left, const std::string& right) {
-    if (!isInteger(left) || !isInteger(right)) raiseCondition(in, alphaCode(op), 17);
-    std::int32_t a = toInteger(left);
-    std::int32_t b = toInteger(right);
+std::string integerArithmetic(Interpreter& in, Operator op, std::int32_t a, std::int32_t b) {
     auto ua = static_cast<std::uint32_t>(a);
     auto ub = static_cast<std::uint32_t>(b);
     switch (op) {
@@ -106,6 +103,24 @@ std::string arithmetic(Interpreter& in, Operator op, const std::string& left, co
     return std::to_string(op == Operator::Divide ? a / b : a % b);
 }
 
+std::string arithmetic(Interpreter& in, Operator op, const std::string& left, const std::string& right) {
+    if (!isInteger(left) || !isInteger(right)) raiseCondition(in, alphaCode(op), 17);
+    return integerArithmetic(in, op, toInteger(left), toInteger(right));
+}
+
+bool orderHolds(Operator op, int order) {
+    switch (op) {
+    case Operator::Equal: return order == 0;
+    case Operator::Greater: return order > 0;
+    case Operator::Less: return order < 0;
+    case Operator::GreaterEqual: return order >= 0;
+    case Operator::LessEqual: return order <= 0;
+    case Operator::NotEqual: return order != 0;
+    case Operator::NotGreater: return order <= 0;
+    default: return order >= 0;
+    }
+}
+
 std::string comparison(Operator op, const std::string& leftText, const std::string& rightText) {
     std::string left = stripMarkers(leftText);
     std::string right = stripMarkers(rightText);
@@ -117,18 +132,7 @@ std::string comparison(Operator op, const std::string& leftText, const std::stri
     } else {
         order = left.compare(right);
     }
-    bool holds = false;
-    switch (op) {
-    case Operator::Equal: holds = order == 0; break;
-    case Operator::Greater: holds = order > 0; break;
-    case Operator::Less: holds = order < 0; break;
-    case Operator::GreaterEqual: holds = order >= 0; break;
-    case Operator::LessEqual: holds = order <= 0; break;
-    case Operator::NotEqual: holds = order != 0; break;
-    case Operator::NotGreater: holds = order <= 0; break;
-    default: holds = order >= 0; break;
-    }
-    return holds ? "1" : "0";
+    return orderHolds(op, order) ? "1" : "0";
 }
 
 bool startsWithOne(const std::string& text) {
@@ -147,6 +151,87 @@ std::string apply(Interpreter& in, Operator op, const std::string& left, const s
         return comparison(op, left, right);
     }
 }
+
+// ---- Two numbers and an operator ---------------------------------------
+
+// A reader of the one shape "digits operator digits", blanks around, as
+// the tokenizer would read it: a number ends at a delimiter, so it may be
+// followed only by a delimiting blank, an operator or the end.
+class SimpleShape {
+public:
+    explicit SimpleShape(std::string_view text) : text(text) {}
+
+    std::optional<std::string> evaluate(Interpreter& in) {
+        skipBlanks();
+        std::string_view left = digits();
+        if (left.empty()) return std::nullopt;
+        skipBlanks();
+        std::optional<Operator> op = binaryOperator();
+        if (!op) return std::nullopt;
+        skipBlanks();
+        std::string_view right = digits();
+        if (right.empty()) return std::nullopt;
+        skipBlanks();
+        if (pos != text.size()) return std::nullopt;
+        std::int32_t a = toInteger(left);
+        std::int32_t b = toInteger(right);
+        if (precedence(*op) == comparisonLevel) return std::string(orderHolds(*op, a < b ? -1 : (a > b ? 1 : 0)) ? "1" : "0");
+        return integerArithmetic(in, *op, a, b);
+    }
+
+private:
+    char at(std::size_t at) const { return at < text.size() ? text[at] : '\0'; }
+
+    void skipBlanks() {
+        while (pos < text.size() && isBlank(text[pos])) ++pos;
+    }
+
+    // Empty unless the digits end where the tokenizer's number would.
+    std::string_view digits() {
+        std::size_t start = pos;
+        while (isDigit(at(pos))) ++pos;
+        char next = at(pos);
+        if (pos < text.size() && next != ' ' && next != '\t' && next != '\r' && !isOperatorStart(next)) return {};
+        return text.substr(start, pos - start);
+    }
+
+    static bool isOperatorStart(char c) {
+        switch (c) {
+        case '+': case '-': case '*': case '/': case '=': case '>': case '<': case '^': return true;
+        default: return false;
+        }
+    }
+
+    std::optional<Operator> binaryOperator() {
+        char first = at(pos);
+        char second = at(pos + 1);
+        ++pos;
+        switch (first) {
+        case '+': return Operator::Add;
+        case '-': return Operator::Subtract;
+        case '=': return Operator::Equal;
+        case '*': return second == '*' ? (++pos, Operator::Power) : Operator::Multiply;
+        case '/': return second == '/' ? (++pos, Operator::Remainder) : Operator::Divide;
+        case '>': return second == '=' ? (++pos, Operator::GreaterEqual) : Operator::Greater;
+        case '<': return second == '=' ? (++pos, Operator::LessEqual) : Operator::Less;
+        case '^': {
+            // "^" takes every following comparison sign; only the three
+            // pairs are operators.
+            char third = at(pos + 1);
+            if (third == '=' || third == '>' || third == '<') return std::nullopt;
+            ++pos;
+            if (second == '=') return Operator::NotEqual;
+            if (second == '>') return Operator::NotGreater;
+            if (second == '<') return Operator::NotLess;
+            return std::nullopt;
+        }
+        default: return std::nullopt;
+        }
+    }
+
+    std::string_view text;
+    std::size_t pos = 0;
+};
 
 // The evaluator reads the expression as an operator-precedence parse with
 // explicit stacks, so that no depth of parentheses can exhaust the native
@@ -331,6 +416,11 @@ private:
 
 }  // namespace
 
-std::string evaluateExpression(Interpreter& in, std::string_view text) { return Evaluation(in, text).run(); }
+std::string evaluateExpression(Interpreter& in, std::string_view text) {
+    // Most expressions are one operator over two numbers: those need no
+    // token stacks.
+    if (auto value = SimpleShape(text).evaluate(in)) return std::move(*value);
+    return Evaluation(in, text).run();
+}
 
 }  // namespace korven

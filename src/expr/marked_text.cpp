@@ -1,6 +1,9 @@
 #include "expr/marked_text.h"
 
+#include <cstring>
 #include <vector>
+
+#include "expr/byte_scan.h"
 
 namespace korven {
 
@@ -13,12 +16,9 @@ constexpr int lastFunction = 11;
 
 unsigned byteAt(std::string_view text, std::size_t pos) { return static_cast<unsigned char>(text[pos]); }
 
-bool isMarkerByte(char c) { return c == blockStart || c == blockEnd || c == literalAmpersand; }
-
 }  // namespace
 
-MarkedUnit markedUnitAt(std::string_view text, std::size_t pos) {
-    if (pos + 1 >= text.size() || text[pos] != blockStart) return {};
+MarkedUnit markedUnitAfterStart(std::string_view text, std::size_t pos) {
     unsigned second = byteAt(text, pos + 1);
     if (second >= escapeBase && second < escapeBase + 3) return {UnitKind::Escape, 0, escapeSize};
     int function = static_cast<int>(second) - static_cast<int>(kindBase);
@@ -57,13 +57,13 @@ void appendProtectedBlock(std::string& out, std::string_view content) {
 }
 
 void appendEscaped(std::string& out, std::string_view plain) {
-    for (char c : plain) {
-        if (isMarkerByte(c)) {
-            out.push_back(blockStart);
-            out.push_back(static_cast<char>(escapeBase + (static_cast<unsigned char>(c) - 0xFD)));
-        } else {
-            out.push_back(c);
-        }
+    for (std::size_t pos = 0;;) {
+        std::size_t marker = findMarkerByte(plain, pos);
+        out.append(plain, pos, marker - pos);
+        if (marker == plain.size()) return;
+        out.push_back(blockStart);
+        out.push_back(static_cast<char>(escapeBase + (byteAt(plain, marker) - 0xFD)));
+        pos = marker + 1;
     }
 }
 
@@ -77,21 +77,23 @@ std::string escapeMarkers(std::string_view plain) {
 std::string markStatementText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        if (c == blockEnd) continue;
-        if (c == blockStart) {
-            appendEscaped(out, std::string_view(&c, 1));
-        } else {
-            out.push_back(c);
-        }
+    for (std::size_t pos = 0;;) {
+        std::size_t marker = findAnyOf<0xFE, 0xFF>(text, pos);
+        out.append(text, pos, marker - pos);
+        if (marker == text.size()) return out;
+        if (text[marker] == blockStart) appendEscaped(out, text.substr(marker, 1));
+        pos = marker + 1;
     }
-    return out;
 }
 
 std::string stripMarkers(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t marker = findMarkerByte(text, pos);
+        out.append(text, pos, marker - pos);
+        pos = marker;
+        if (pos == text.size()) break;
         char c = text[pos];
         if (c == blockStart) {
             MarkedUnit unit = markedUnitAt(text, pos);
@@ -126,6 +128,15 @@ std::string flattenPendingCalls(std::string_view text) {
             ++pos;
             continue;
         }
+        if (text[pos] != blockStart) {
+            // Up to the next unit or the next block end to drop.
+            std::size_t stop = pendingEnds.empty() ? text.size() : pendingEnds.back();
+            const void* found = std::memchr(text.data() + pos, blockStart, stop - pos);
+            std::size_t end = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : stop;
+            out.append(text, pos, end - pos);
+            pos = end;
+            continue;
+        }
         MarkedUnit unit = markedUnitAt(text, pos);
         if (unit.kind == UnitKind::Pending) {
             pendingEnds.push_back(pos + unit.size - 1);
@@ -142,8 +153,9 @@ std::string flattenPendingCalls(std::string_view text) {
 
 bool looksLikeExpression(std::string_view text) {
     for (std::size_t pos = 0; pos < text.size();) {
-        if (std::size_t size = markedUnitSize(text, pos); size > 0) {
-            pos += size;
+        if (text[pos] == blockStart) {
+            std::size_t size = markedUnitSize(text, pos);
+            pos += size > 0 ? size : 1;
             continue;
         }
         switch (text[pos]) {

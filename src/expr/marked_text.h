@@ -39,9 +39,16 @@ struct MarkedUnit {
     std::size_t size = 0;    // total bytes, markers included
 };
 
+// The unit at pos, which holds 0xFF and is not the last byte.
+MarkedUnit markedUnitAfterStart(std::string_view text, std::size_t pos);
+
 // The well-formed unit that starts at pos; kind None (size 0) when there is
 // none, for instance at a stray 0xFF in text that did not come from here.
-MarkedUnit markedUnitAt(std::string_view text, std::size_t pos);
+// Most bytes are no unit's start, so that answer costs no call.
+inline MarkedUnit markedUnitAt(std::string_view text, std::size_t pos) {
+    if (pos + 1 >= text.size() || text[pos] != blockStart) return {};
+    return markedUnitAfterStart(text, pos);
+}
 // Its size, or 0 when no unit starts at pos.
 inline std::size_t markedUnitSize(std::string_view text, std::size_t pos) { return markedUnitAt(text, pos).size; }
 

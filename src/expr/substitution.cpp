@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "expr/builtins.h"
+#include "expr/byte_scan.h"
 #include "expr/char_classes.h"
 #include "expr/evaluator.h"
 #include "expr/variable_store.h"
@@ -26,6 +27,7 @@ struct OpenCall {
     // the enclosing text, or for a resumed call its own block end.
     std::size_t limit;
     bool resumed;              // a PendingCall of the previous pass
+    bool activeBefore;         // Pass::active when the call began
     bool replacedInside = false;
     int depth = 0;             // parentheses open inside a new call
 };
@@ -50,8 +52,10 @@ public:
                 reference();
             } else if (c == blockStart) {
                 markedUnit();
+            } else if (open.empty() || open.back().resumed) {
+                copyRun();
             } else {
-                if (!open.empty() && !open.back().resumed && parenthesisEndsCall(c)) continue;
+                if (parenthesisEndsCall(c)) continue;
                 out.push_back(c);
                 ++pos;
             }
@@ -60,10 +64,22 @@ public:
 
     std::string out;
     bool replaced = false;
+    // False when the output holds no "&" and no PendingCall outside
+    // ProtectedBlocks: another pass would then copy it unchanged, and no
+    // call framing is left to flatten.
+    bool active = false;
 
 private:
     std::size_t limit() const { return open.empty() ? input.size() : open.back().limit; }
     char peek(std::size_t at) const { return at < limit() ? input[at] : '\0'; }
+
+    // Ordinary bytes (parentheses matter only inside a new call) up to the
+    // next "&" or unit, in one append.
+    void copyRun() {
+        std::size_t end = findAnyOf<'&', 0xFF>(input.substr(0, limit()), pos + 1);
+        out.append(input, pos, end - pos);
+        pos = end;
+    }
 
     void countReplacement() {
         replaced = true;
@@ -98,7 +114,9 @@ private:
                 return;
             }
             pos = peek(end) == '.' ? end + 1 : end;
-            appendEscaped(out, lookupVariable(in, name));
+            std::string_view value = variableValue(in, name, systemValue);
+            appendEscaped(out, value);
+            if (value.find('&') != std::string_view::npos) active = true;
             if (out.size() > maxSubstitutedSize) raiseCondition(in, 16, 4);
             countReplacement();
         } else if (next == '&') {
@@ -109,6 +127,7 @@ private:
         } else {
             // Inside an argument a lone ampersand is kept.
             out.push_back('&');
+            active = true;
             ++pos;
         }
     }
@@ -116,7 +135,7 @@ private:
     void startCall(BuiltinFunction function, std::size_t argumentStart) {
         countReplacement();
         std::size_t callLimit = limit();
-        open.push_back({out.size(), function, callLimit, false});
+        open.push_back({out.size(), function, callLimit, false, active});
         openBlock(out, static_cast<int>(function));
         pos = argumentStart;
     }
@@ -125,7 +144,7 @@ private:
         MarkedUnit unit = markedUnitAt(input.substr(0, limit()), pos);
         if (unit.kind == UnitKind::Pending) {
             countReplacement();
-            open.push_back({out.size(), static_cast<BuiltinFunction>(unit.function), pos + unit.size - 1, true});
+            open.push_back({out.size(), static_cast<BuiltinFunction>(unit.function), pos + unit.size - 1, true, active});
             out.append(input.substr(pos, blockHeaderSize));
             pos += blockHeaderSize;
             return;
@@ -141,17 +160,23 @@ private:
         OpenCall call = open.back();
         open.pop_back();
         closeBlock(out, call.header);
-        if (call.replacedInside && call.function != BuiltinFunction::Nrstr) return;
+        if (call.replacedInside && call.function != BuiltinFunction::Nrstr) {
+            active = true;
+            return;
+        }
         if (resultIsArgument(call.function)) {
             // The collected block becomes the protected result where it
             // stands, so calls nested deep cost no copying.
             markBlockProtected(out, call.header);
+            active = call.activeBefore;
             return;
         }
         std::size_t size = out.size() - call.header;
         std::string argument(blockContent(out, call.header, size));
         out.resize(call.header);
-        out += callBuiltinFunction(in, call.function, argument);
+        std::string result = callBuiltinFunction(in, call.function, argument);
+        out += result;
+        active = call.activeBefore || findAnyOf<'&', 0xFF>(result, 0) != result.size();
         if (out.size() > maxSubstitutedSize) raiseCondition(in, 16, 4);
     }
 
@@ -159,25 +184,39 @@ private:
     std::string_view input;
     std::size_t pos = 0;
     std::vector<OpenCall> open;
+    std::string systemValue;   // a system variable's value while it is inserted
 };
+
+// The text itself when it holds no marker, else the text stripped.
+std::string withoutMarkers(std::string text) {
+    if (findMarkerByte(text) == text.size()) return text;
+    return stripMarkers(text);
+}
 
 }  // namespace
 
 std::string substitute(Interpreter& in, std::string_view text, Evaluate evaluate) {
     int passLimit = in.exec.scanLimit;
     if (passLimit <= 0) return std::string(text);
+    if (findAmpersandOrMarker(text) == text.size()) {
+        // Nothing to replace and nothing to mark or strip.
+        if (evaluate == Evaluate::Yes && looksLikeExpression(text)) return withoutMarkers(evaluateExpression(in, text));
+        return std::string(text);
+    }
     std::string current = markStatementText(text);
-    if (current.find('&') != std::string::npos || current.find(blockStart) != std::string::npos) {
+    if (findAnyOf<'&', 0xFF>(current, 0) != current.size()) {
         for (int pass = 1;; ++pass) {
             Pass one(in, current);
             one.run();
             current = std::move(one.out);
-            if (!one.replaced || pass >= passLimit) break;
+            if (!one.replaced || !one.active || pass >= passLimit) {
+                if (one.active) current = flattenPendingCalls(current);
+                break;
+            }
         }
-        current = flattenPendingCalls(current);
     }
     if (evaluate == Evaluate::Yes && looksLikeExpression(current)) current = evaluateExpression(in, current);
-    return stripMarkers(current);
+    return withoutMarkers(std::move(current));
 }
 
 }  // namespace korven

@@ -31,7 +31,7 @@ void Tokenizer::takeOperator(std::size_t length) {
 void Tokenizer::takeRun(TokenKind kind) {
     std::size_t end = scanCursor;
     while (end < text.size() && !isDelimiter(text[end])) {
-        std::size_t unit = markedUnitSize(text, end);
+        std::size_t unit = text[end] == blockStart ? markedUnitSize(text, end) : 0;
         end += unit > 0 ? unit : 1;
     }
     tokenKind = kind;

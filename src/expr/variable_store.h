@@ -1,7 +1,8 @@
 #pragma once
 // The CLIST variables of the running script, its procedures and the scripts
-// it nests. Names compare without regard to ASCII case; every lookup is by
-// the upper-cased name in a hash index, never a scan.
+// it nests. Names compare without regard to ASCII case; every lookup goes
+// through a hash index that folds the case as it hashes and compares, so a
+// lookup neither scans nor builds an upper-cased copy of the name.
 
 #include <cstddef>
 #include <memory>
@@ -13,6 +14,18 @@
 namespace korven {
 
 struct Interpreter;
+
+// Hash and equality of names without regard to ASCII case; transparent, so
+// that a string_view is looked up as it is.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const noexcept;
+};
+struct NameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept;
+};
+using NameIndex = std::unordered_map<std::string, std::size_t, NameHash, NameEqual>;
 
 struct Variable {
     std::string name;     // as first assigned or declared
@@ -26,17 +39,20 @@ struct Variable {
 class VariableTable {
 public:
     std::shared_ptr<Variable> find(std::string_view name) const;
+    // The record without a share of it, for a lookup that only reads or
+    // writes it at once; nullptr when absent.
+    Variable* findRecord(std::string_view name) const;
     // Appends a variable; the caller has checked that the name is new.
     std::shared_ptr<Variable> append(std::shared_ptr<Variable> variable);
     std::shared_ptr<Variable> append(std::string_view name);
-    bool contains(std::string_view name) const { return find(name) != nullptr; }
+    bool contains(std::string_view name) const { return findRecord(name) != nullptr; }
     std::size_t size() const { return order.size(); }
     const std::shared_ptr<Variable>& at(std::size_t position) const { return order[position]; }
     void clear();
 
 private:
     std::vector<std::shared_ptr<Variable>> order;
-    std::unordered_map<std::string, std::size_t> index;
+    NameIndex index;
 };
 
 // Names standing for variables of another scope: the top-level script's
@@ -46,7 +62,8 @@ private:
 class AliasTable {
 public:
     std::shared_ptr<Variable> find(std::string_view name) const;
-    bool contains(std::string_view name) const { return find(name) != nullptr; }
+    Variable* findRecord(std::string_view name) const;
+    bool contains(std::string_view name) const { return findRecord(name) != nullptr; }
     void append(std::string_view name, std::shared_ptr<Variable> target);
     std::size_t size() const { return targets.size(); }
     const std::shared_ptr<Variable>& targetAt(std::size_t position) const { return targets[position]; }
@@ -55,7 +72,7 @@ public:
 private:
     std::vector<std::string> names;
     std::vector<std::shared_ptr<Variable>> targets;
-    std::unordered_map<std::string, std::size_t> index;
+    NameIndex index;
 };
 
 struct VariableStore {
@@ -70,6 +87,9 @@ struct VariableStore {
 
 // The value of a variable or system variable; the empty text when unset.
 std::string lookupVariable(Interpreter& in, std::string_view name);
+// The same without a copy: a view of the variable's value, or of scratch
+// holding a system variable's. It stays valid until the next assignment.
+std::string_view variableValue(Interpreter& in, std::string_view name, std::string& scratch);
 // Assigns through local, aliases, named globals, else creates a local.
 // System variables are handled by their own rules (and may raise).
 void assignVariable(Interpreter& in, std::string_view name, std::string_view value);
