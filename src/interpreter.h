@@ -7,6 +7,7 @@
 #include "driver/driver_state.h"
 #include "exec/control_options.h"
 #include "exec/exec_state.h"
+#include "expr/expr_state.h"
 #include "expr/variable_store.h"
 #include "io/allocations.h"
 #include "loader/loader_state.h"
@@ -28,6 +29,7 @@ struct Interpreter {
     ConditionCodes codes;
     ExecState exec;
     VariableStore store;
+    ExprState expr;
     AllocationList allocations;
     DatasetSearch datasetSearch;
 

@@ -145,7 +145,9 @@ std::string indexOf(Interpreter& in, std::string_view argument) {
 std::optional<BuiltinFunction> findBuiltinFunction(std::string_view name) {
     if (name.size() < 3 || name.size() > 8) return std::nullopt;
     for (std::size_t i = 0; i < builtinNames.size(); ++i) {
-        if (equalsIgnoreCase(name, builtinNames[i])) return static_cast<BuiltinFunction>(i + 1);
+        if (toLowerAscii(name[0]) == builtinNames[i][0] && equalsIgnoreCase(name, builtinNames[i])) {
+            return static_cast<BuiltinFunction>(i + 1);
+        }
     }
     return std::nullopt;
 }

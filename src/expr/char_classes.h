@@ -20,8 +20,8 @@ constexpr bool isNameChar(char c) { return isNameStart(c) || isDigit(c); }
 constexpr char greaterOrEqualSign = static_cast<char>(0xF2);
 constexpr char lessOrEqualSign = static_cast<char>(0xF3);
 
-constexpr bool isDelimiter(char c) {
-    switch (byteOf(c)) {
+constexpr bool isDelimiterByte(unsigned char c) {
+    switch (c) {
     case 0x00: case '\t': case '\r': case ' ': case '+': case '-': case '/':
     case '*': case '%': case '^': case '=': case '(': case ')': case '&':
     case '|': case '>': case '<': case 0xF2: case 0xF3: case ':': case ',':
@@ -30,6 +30,17 @@ constexpr bool isDelimiter(char c) {
         return false;
     }
 }
+
+// Words are read a byte at a time: a table costs one load per byte.
+struct DelimiterTable {
+    bool entries[256] = {};
+    constexpr DelimiterTable() {
+        for (int c = 0; c < 256; ++c) entries[c] = isDelimiterByte(static_cast<unsigned char>(c));
+    }
+};
+inline constexpr DelimiterTable delimiterTable{};
+
+constexpr bool isDelimiter(char c) { return delimiterTable.entries[byteOf(c)]; }
 
 constexpr char toUpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 constexpr char toLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }

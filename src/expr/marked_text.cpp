@@ -74,16 +74,21 @@ std::string escapeMarkers(std::string_view plain) {
     return out;
 }
 
-std::string markStatementText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+void appendStatementText(std::string& out, std::string_view text) {
     for (std::size_t pos = 0;;) {
         std::size_t marker = findAnyOf<0xFE, 0xFF>(text, pos);
         out.append(text, pos, marker - pos);
-        if (marker == text.size()) return out;
+        if (marker == text.size()) return;
         if (text[marker] == blockStart) appendEscaped(out, text.substr(marker, 1));
         pos = marker + 1;
     }
+}
+
+std::string markStatementText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    appendStatementText(out, text);
+    return out;
 }
 
 std::string stripMarkers(std::string_view text) {

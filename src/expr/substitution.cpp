@@ -6,6 +6,7 @@
 #include "expr/byte_scan.h"
 #include "expr/char_classes.h"
 #include "expr/evaluator.h"
+#include "expr/expr_state.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
 #include "loader/messages.h"
@@ -19,25 +20,15 @@ bool resultIsArgument(BuiltinFunction function) {
            function == BuiltinFunction::Sysnsub;
 }
 
-// A built-in call whose argument is being collected into the pass output.
-struct OpenCall {
-    std::size_t header;        // where its block starts in the output
-    BuiltinFunction function;
-    // The input position where its argument ends at the latest: the end of
-    // the enclosing text, or for a resumed call its own block end.
-    std::size_t limit;
-    bool resumed;              // a PendingCall of the previous pass
-    bool activeBefore;         // Pass::active when the call began
-    bool replacedInside = false;
-    int depth = 0;             // parentheses open inside a new call
-};
-
-// One pass over marked text. Open calls are kept on a stack rather than in
-// nested function calls, so that calls nested arbitrarily deep cannot
-// exhaust the native stack.
+// One pass over marked text into out (empty at the start). Open calls are
+// kept on a stack rather than in nested function calls, so that calls
+// nested arbitrarily deep cannot exhaust the native stack.
 class Pass {
 public:
-    Pass(Interpreter& in, std::string_view input) : in(in), input(input) { out.reserve(input.size()); }
+    Pass(Interpreter& in, std::string_view input, std::string& out, std::vector<OpenCall>& open)
+        : out(out), in(in), input(input), open(open) {
+        out.reserve(input.size());
+    }
 
     void run() {
         for (;;) {
@@ -62,7 +53,7 @@ public:
         }
     }
 
-    std::string out;
+    std::string& out;
     bool replaced = false;
     // False when the output holds no "&" and no PendingCall outside
     // ProtectedBlocks: another pass would then copy it unchanged, and no
@@ -135,7 +126,7 @@ private:
     void startCall(BuiltinFunction function, std::size_t argumentStart) {
         countReplacement();
         std::size_t callLimit = limit();
-        open.push_back({out.size(), function, callLimit, false, active});
+        open.push_back({out.size(), static_cast<int>(function), callLimit, false, active});
         openBlock(out, static_cast<int>(function));
         pos = argumentStart;
     }
@@ -144,7 +135,7 @@ private:
         MarkedUnit unit = markedUnitAt(input.substr(0, limit()), pos);
         if (unit.kind == UnitKind::Pending) {
             countReplacement();
-            open.push_back({out.size(), static_cast<BuiltinFunction>(unit.function), pos + unit.size - 1, true, active});
+            open.push_back({out.size(), unit.function, pos + unit.size - 1, true, active});
             out.append(input.substr(pos, blockHeaderSize));
             pos += blockHeaderSize;
             return;
@@ -159,12 +150,13 @@ private:
     void finishCall() {
         OpenCall call = open.back();
         open.pop_back();
+        auto function = static_cast<BuiltinFunction>(call.function);
         closeBlock(out, call.header);
-        if (call.replacedInside && call.function != BuiltinFunction::Nrstr) {
+        if (call.replacedInside && function != BuiltinFunction::Nrstr) {
             active = true;
             return;
         }
-        if (resultIsArgument(call.function)) {
+        if (resultIsArgument(function)) {
             // The collected block becomes the protected result where it
             // stands, so calls nested deep cost no copying.
             markBlockProtected(out, call.header);
@@ -174,7 +166,7 @@ private:
         std::size_t size = out.size() - call.header;
         std::string argument(blockContent(out, call.header, size));
         out.resize(call.header);
-        std::string result = callBuiltinFunction(in, call.function, argument);
+        std::string result = callBuiltinFunction(in, function, argument);
         out += result;
         active = call.activeBefore || findAnyOf<'&', 0xFF>(result, 0) != result.size();
         if (out.size() > maxSubstitutedSize) raiseCondition(in, 16, 4);
@@ -183,7 +175,7 @@ private:
     Interpreter& in;
     std::string_view input;
     std::size_t pos = 0;
-    std::vector<OpenCall> open;
+    std::vector<OpenCall>& open;
     std::string systemValue;   // a system variable's value while it is inserted
 };
 
@@ -203,20 +195,27 @@ std::string substitute(Interpreter& in, std::string_view text, Evaluate evaluate
         if (evaluate == Evaluate::Yes && looksLikeExpression(text)) return withoutMarkers(evaluateExpression(in, text));
         return std::string(text);
     }
-    std::string current = markStatementText(text);
-    if (findAnyOf<'&', 0xFF>(current, 0) != current.size()) {
+    Pooled<std::string> current(in.expr.texts);
+    Pooled<std::string> next(in.expr.texts);
+    appendStatementText(*current, text);
+    if (findAnyOf<'&', 0xFF>(*current, 0) != current->size()) {
+        Pooled<std::vector<OpenCall>> calls(in.expr.callStacks);
         for (int pass = 1;; ++pass) {
-            Pass one(in, current);
+            next->clear();
+            calls->clear();
+            Pass one(in, *current, *next, *calls);
             one.run();
-            current = std::move(one.out);
+            std::swap(*current, *next);
             if (!one.replaced || !one.active || pass >= passLimit) {
-                if (one.active) current = flattenPendingCalls(current);
+                if (one.active) *current = flattenPendingCalls(*current);
                 break;
             }
         }
     }
-    if (evaluate == Evaluate::Yes && looksLikeExpression(current)) current = evaluateExpression(in, current);
-    return withoutMarkers(std::move(current));
+    if (evaluate == Evaluate::Yes && looksLikeExpression(*current)) {
+        return withoutMarkers(evaluateExpression(in, *current));
+    }
+    return stripMarkers(*current);
 }
 
 }  // namespace korven

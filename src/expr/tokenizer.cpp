@@ -5,14 +5,6 @@
 
 namespace korven {
 
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (toUpperAscii(a[i]) != toUpperAscii(b[i])) return false;
-    }
-    return true;
-}
-
 void Tokenizer::skipBlanks() {
     while (scanCursor < text.size() && isBlank(text[scanCursor])) ++scanCursor;
 }

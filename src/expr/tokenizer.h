@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "expr/char_classes.h"
+
 namespace korven {
 
 enum class TokenKind : std::uint8_t {
@@ -44,6 +46,12 @@ private:
 };
 
 // Compares without regard to the case of ASCII letters.
-bool equalsIgnoreCase(std::string_view a, std::string_view b);
+inline bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (toUpperAscii(a[i]) != toUpperAscii(b[i])) return false;
+    }
+    return true;
+}
 
 }  // namespace korven

@@ -22,13 +22,13 @@ std::size_t NameHash::operator()(std::string_view name) const noexcept {
 bool NameEqual::operator()(std::string_view a, std::string_view b) const noexcept { return equalsIgnoreCase(a, b); }
 
 std::shared_ptr<Variable> VariableTable::find(std::string_view name) const {
-    auto found = index.find(name);
-    return found == index.end() ? nullptr : order[found->second];
+    const std::shared_ptr<Variable>* handle = findHandle(name);
+    return handle ? *handle : nullptr;
 }
 
-Variable* VariableTable::findRecord(std::string_view name) const {
+const std::shared_ptr<Variable>* VariableTable::findHandle(std::string_view name) const {
     auto found = index.find(name);
-    return found == index.end() ? nullptr : order[found->second].get();
+    return found == index.end() ? nullptr : &order[found->second];
 }
 
 std::shared_ptr<Variable> VariableTable::append(std::shared_ptr<Variable> variable) {
@@ -49,13 +49,13 @@ void VariableTable::clear() {
 }
 
 std::shared_ptr<Variable> AliasTable::find(std::string_view name) const {
-    auto found = index.find(name);
-    return found == index.end() ? nullptr : targets[found->second];
+    const std::shared_ptr<Variable>* handle = findHandle(name);
+    return handle ? *handle : nullptr;
 }
 
-Variable* AliasTable::findRecord(std::string_view name) const {
+const std::shared_ptr<Variable>* AliasTable::findHandle(std::string_view name) const {
     auto found = index.find(name);
-    return found == index.end() ? nullptr : targets[found->second].get();
+    return found == index.end() ? nullptr : &targets[found->second];
 }
 
 void AliasTable::append(std::string_view name, std::shared_ptr<Variable> target) {
@@ -80,24 +80,18 @@ void VariableStore::clear() {
 
 namespace {
 
-Variable* findVisible(const VariableStore& store, std::string_view name) {
-    if (Variable* local = store.localVariables.findRecord(name)) return local;
-    if (Variable* alias = store.globalAliases.findRecord(name)) return alias;
-    return store.namedGlobals.findRecord(name);
-}
-
-std::shared_ptr<Variable> findVisibleShared(const VariableStore& store, std::string_view name) {
-    if (auto local = store.localVariables.find(name)) return local;
-    if (auto alias = store.globalAliases.find(name)) return alias;
-    return store.namedGlobals.find(name);
+const std::shared_ptr<Variable>* findVisible(const VariableStore& store, std::string_view name) {
+    if (const auto* local = store.localVariables.findHandle(name)) return local;
+    if (const auto* alias = store.globalAliases.findHandle(name)) return alias;
+    return store.namedGlobals.findHandle(name);
 }
 
 }  // namespace
 
 std::string lookupVariable(Interpreter& in, std::string_view name) {
     if (auto system = findSystemVariable(name)) return readSystemVariable(in, *system);
-    const Variable* variable = findVisible(in.store, name);
-    return variable && variable->hasValue ? variable->value : std::string();
+    const auto* handle = findVisible(in.store, name);
+    return handle && (*handle)->hasValue ? (*handle)->value : std::string();
 }
 
 std::string_view variableValue(Interpreter& in, std::string_view name, std::string& scratch) {
@@ -105,8 +99,8 @@ std::string_view variableValue(Interpreter& in, std::string_view name, std::stri
         scratch = readSystemVariable(in, *system);
         return scratch;
     }
-    const Variable* variable = findVisible(in.store, name);
-    return variable && variable->hasValue ? std::string_view(variable->value) : std::string_view();
+    const auto* handle = findVisible(in.store, name);
+    return handle && (*handle)->hasValue ? std::string_view((*handle)->value) : std::string_view();
 }
 
 void assignVariable(Interpreter& in, std::string_view name, std::string_view value) {
@@ -115,18 +109,15 @@ void assignVariable(Interpreter& in, std::string_view name, std::string_view val
         assignSystemVariable(in, *system, value);
         return;
     }
-    // The record stays the last assigned one while it is assigned again, so
-    // a loop over one variable keeps its share instead of taking a new one.
+    // Assigning the last assigned record again takes no new share of it.
     std::shared_ptr<Variable>& last = in.store.lastAssignedVariable;
-    Variable* variable = findVisible(in.store, name);
-    if (!variable) {
+    if (const auto* handle = findVisible(in.store, name)) {
+        if (last != *handle) last = *handle;
+    } else {
         last = in.store.localVariables.append(name);
-        variable = last.get();
-    } else if (last.get() != variable) {
-        last = findVisibleShared(in.store, name);
     }
-    variable->value.assign(value);
-    variable->hasValue = true;
+    last->value.assign(value);
+    last->hasValue = true;
 }
 
 }  // namespace korven

@@ -39,13 +39,13 @@ struct Variable {
 class VariableTable {
 public:
     std::shared_ptr<Variable> find(std::string_view name) const;
-    // The record without a share of it, for a lookup that only reads or
-    // writes it at once; nullptr when absent.
-    Variable* findRecord(std::string_view name) const;
+    // The table's own handle of the record, so that a lookup takes no
+    // share of it; nullptr when absent.
+    const std::shared_ptr<Variable>* findHandle(std::string_view name) const;
     // Appends a variable; the caller has checked that the name is new.
     std::shared_ptr<Variable> append(std::shared_ptr<Variable> variable);
     std::shared_ptr<Variable> append(std::string_view name);
-    bool contains(std::string_view name) const { return findRecord(name) != nullptr; }
+    bool contains(std::string_view name) const { return findHandle(name) != nullptr; }
     std::size_t size() const { return order.size(); }
     const std::shared_ptr<Variable>& at(std::size_t position) const { return order[position]; }
     void clear();
@@ -62,8 +62,8 @@ private:
 class AliasTable {
 public:
     std::shared_ptr<Variable> find(std::string_view name) const;
-    Variable* findRecord(std::string_view name) const;
-    bool contains(std::string_view name) const { return findRecord(name) != nullptr; }
+    const std::shared_ptr<Variable>* findHandle(std::string_view name) const;
+    bool contains(std::string_view name) const { return findHandle(name) != nullptr; }
     void append(std::string_view name, std::shared_ptr<Variable> target);
     std::size_t size() const { return targets.size(); }
     const std::shared_ptr<Variable>& targetAt(std::size_t position) const { return targets[position]; }

@@ -1,0 +1,71 @@
+#pragma once
+// Working buffers that substitution keeps from one statement to the next,
+// so that a loop's statements reuse the capacity of the ones before them
+// instead of allocating anew at every pass.
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace korven {
+
+// Spare buffers, handed out empty. Taking one while another is out (a
+// nested use) simply hands out a second; a buffer that grew very large is
+// let go rather than kept for ever.
+template <typename Buffer>
+class BufferPool {
+public:
+    Buffer take() {
+        if (spare.empty()) return Buffer();
+        Buffer buffer = std::move(spare.back());
+        spare.pop_back();
+        return buffer;
+    }
+    void giveBack(Buffer&& buffer) {
+        if (buffer.capacity() > keptCapacity) return;
+        buffer.clear();
+        spare.push_back(std::move(buffer));
+    }
+
+private:
+    static constexpr std::size_t keptCapacity = std::size_t{1} << 20;
+    std::vector<Buffer> spare;
+};
+
+// A buffer of the pool for one scope.
+template <typename Buffer>
+class Pooled {
+public:
+    explicit Pooled(BufferPool<Buffer>& pool) : pool(pool), buffer(pool.take()) {}
+    ~Pooled() { pool.giveBack(std::move(buffer)); }
+    Pooled(const Pooled&) = delete;
+    Pooled& operator=(const Pooled&) = delete;
+
+    Buffer& operator*() { return buffer; }
+    Buffer* operator->() { return &buffer; }
+
+private:
+    BufferPool<Buffer>& pool;
+    Buffer buffer;
+};
+
+// A built-in call whose argument a substitution pass is collecting.
+struct OpenCall {
+    std::size_t header;        // where its block starts in the output
+    int function;              // its BuiltinFunction number
+    // The input position where its argument ends at the latest: the end of
+    // the enclosing text, or for a resumed call its own block end.
+    std::size_t limit;
+    bool resumed;              // a PendingCall of the previous pass
+    bool activeBefore;         // whether the output needed another pass when the call began
+    bool replacedInside = false;
+    int depth = 0;             // parentheses open inside a new call
+};
+
+struct ExprState {
+    BufferPool<std::string> texts;
+    BufferPool<std::vector<OpenCall>> callStacks;
+};
+
+}  // namespace korven
