@@ -141,6 +141,47 @@ TEST_F(EvaluatorTest, RaisesEachErrorWithItsCode) {
     });
 }
 
+// Two numbers and one operator, the commonest expression, in every form
+// that reads differently from the plain case: each must give what the
+// full reading of the expression gives.
+TEST_F(EvaluatorTest, TwoNumbersAndAnOperatorReadLikeAnyExpression) {
+    expectRows(*this, {
+        {"1+1", "2"},
+        {"  5 - 7  ", "-2"},
+        {"1\t+\t2", "3"},
+        {"1 \n+ 2", "3"},
+        {"10 > 9", "1"},
+        {"10 < 9", "0"},
+        {"1 = 01", "1"},
+        {"007 ^= 7", "0"},
+        {"12 >= 12", "1"},
+        {"12 ^< 13", "0"},
+        {"2 ** 10", "1024"},
+        {"0 ** 0", "1"},
+        {"4294967295 / 1", "-1"},
+        {"7 / 4294967295", "-7"},
+        {"2147483648 // 4294967295", "0"},
+        {"2147483648 / 4294967295", "-2147483648"},
+        {"-7 // 2", "-1"},
+        {"10 // 0", Raised{864, 20}},
+        {"10 / 00", Raised{864, 20}},
+        // A number ends only at a delimiter: a line feed is a blank but
+        // not a delimiter, so it belongs to the number.
+        {"1 + 1\n", Raised{852, 17}},
+        {"1\n + 1", Raised{852, 17}},
+        {"1 + 1A", Raised{852, 17}},
+        {"1 + 1%", "2"},
+        {"1 + 1 )", Raised{800, 34}},
+        {std::string("1 + 1\0x", 7), "2"},
+        {"1 + 1 2", Raised{800, 34}},
+        {"1 ^ 1", Raised{820, 16}},
+        {"1 ^=> 1", Raised{820, 16}},
+        {"1 == 1", "0"},
+        {"1 >> 1", "0"},
+        {"1 ** * 1", Raised{860, 17}},
+    });
+}
+
 TEST_F(EvaluatorTest, ParenthesesMayStayOpenAtTheEnd) {
     expectRows(*this, {
         {"(1 + 2", "3"},

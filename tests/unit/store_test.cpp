@@ -23,6 +23,35 @@ TEST_F(StoreTest, NamesIgnoreCaseAndKeepTheCaseOfTheFirstAssignment) {
     EXPECT_EQ(in.store.lastAssignedVariable, in.store.localVariables.at(0));
 }
 
+// Only ASCII letters fold: bytes that differ by the case bit but are not
+// letters, and letters beyond ASCII, name different variables.
+TEST_F(StoreTest, OnlyAsciiLettersFoldInNames) {
+    const std::pair<std::string, std::string> distinct[] = {
+        {"[", "{"}, {"@", "`"}, {"\xE9", "\xC9"}, {"A^", "A~"}, {"X_1", "X\x7F" "1"},
+    };
+    for (const auto& [first, second] : distinct) {
+        set(first, "first");
+        set(second, "second");
+        EXPECT_EQ(value(first), "first") << first;
+        EXPECT_EQ(value(second), "second") << second;
+    }
+    set("MiXeD_Name9", "m");
+    EXPECT_EQ(value("mixed_NAME9"), "m");
+}
+
+TEST_F(StoreTest, TheLastAssignedRecordFollowsEveryAssignment) {
+    set("A", "1");
+    set("B", "2");
+    set("a", "3");
+    ASSERT_EQ(in.store.localVariables.size(), 2u);
+    EXPECT_EQ(in.store.lastAssignedVariable, in.store.localVariables.at(0));
+    set("A", "4");
+    EXPECT_EQ(in.store.lastAssignedVariable, in.store.localVariables.at(0));
+    set("SYSSCAN", "8");
+    EXPECT_EQ(in.store.lastAssignedVariable, nullptr);
+    EXPECT_EQ(value("a"), "4");
+}
+
 TEST_F(StoreTest, AnyTextIsAName) {
     set("", "empty name");
     set("a b&c", "odd");

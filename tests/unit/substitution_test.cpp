@@ -106,6 +106,55 @@ TEST_F(SubstitutionTest, CallsWaitForThePassAfterTheirLastReplacement) {
     expectRows({{"&LENGTH(&LENGTH(&STR(abcdefghij)))", "10"}, {"&LENGTH(&A)", "WXYZ"}});
 }
 
+// A pass whose output holds no "&" and no pending call outside protected
+// text is the last one; a value needing another pass must still get it,
+// whether it stands before, after or around protected text.
+TEST_F(SubstitutionTest, RescansExactlyWhatStillNeedsIt) {
+    set("A", "&B");
+    set("B", "X");
+    set("Amp", "a & b");
+    expectRows({
+        {"&NRSTR(&A)&A", "&BX"},
+        {"&A&NRSTR(&A)", "X&B"},
+        {"&STR(&A)&NRSTR(&A)", "X&B"},
+        {"&NRSTR(&NRSTR(&A)&A)", "&B&B"},
+        {"&LENGTH(&NRSTR(&A))", "2"},
+        {"&NRSTR(&Amp)&A", "a & bX"},
+        {"&NRSTR(&Amp) &Amp", Raised{900, 14}},
+        // A call's result is scanned again: here it holds a lone "&".
+        {"&SYSCAPS(& b)", Raised{900, 14}},
+        {"&SYSLC(&&A)", "&a"},
+    });
+    in.exec.scanLimit = 1;
+    expectRows({
+        {"&NRSTR(&A)&A", "&B&B"},
+        {"&LENGTH(&NRSTR(&A))", "&B"},
+        {"&SYSCAPS(& b)", "& B"},
+    });
+}
+
+// Runs of ordinary bytes are copied whole: a special byte at any offset,
+// and texts of any length around the copying width, must come out right.
+TEST_F(SubstitutionTest, SpecialBytesAtEveryOffsetOfAValue) {
+    for (std::size_t length = 1; length <= 40; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (char special : {'\xFD', '\xFE', '\xFF', '&'}) {
+                std::string value(length, 'v');
+                value[at] = special;
+                set("V", value);
+                ASSERT_EQ(substituted("&NRSTR(&V)"), Outcome(value)) << length << " " << at;
+                ASSERT_EQ(stripMarkers(escapeMarkers(value)), value);
+                std::string statement = std::string(at, 's') + special + std::string(length - at, 't');
+                std::string expected = std::string(at, 's') + (special == '\xFD' ? "&" : special == '\xFF' ? "\xFF" : "") +
+                                       std::string(length - at, 't');
+                if (special != '&') {
+                    ASSERT_EQ(substituted(statement), Outcome(expected)) << length << " " << at;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(SubstitutionTest, MarkerBytesOfAStatementFollowTheirMeaning) {
     expectRows({
         {"a\xFE" "b", "ab"},
