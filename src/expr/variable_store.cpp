@@ -9,17 +9,63 @@
 
 namespace korven {
 
-std::size_t NameHash::operator()(std::string_view name) const noexcept {
-    // FNV-1a over the upper-cased bytes.
+namespace {
+
+// FNV-1a over the upper-cased bytes, its high bits folded into the low
+// ones that pick the slot.
+std::size_t nameHash(std::string_view name) {
     std::uint64_t hash = 14695981039346656037u;
     for (char c : name) {
         hash ^= byteOf(toUpperAscii(c));
         hash *= 1099511628211u;
     }
-    return static_cast<std::size_t>(hash);
+    return static_cast<std::size_t>(hash ^ (hash >> 32));
 }
 
-bool NameEqual::operator()(std::string_view a, std::string_view b) const noexcept { return equalsIgnoreCase(a, b); }
+constexpr std::size_t firstSlotCount = 16;
+
+}  // namespace
+
+std::size_t NameIndex::find(std::string_view name) const {
+    if (slots.empty()) return absent;
+    std::size_t hash = nameHash(name);
+    std::size_t mask = slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots[i];
+        if (slot.entry == 0) return absent;
+        const Entry& entry = entries[slot.entry - 1];
+        if (slot.hash == hash && equalsIgnoreCase(entry.key, name)) return entry.position;
+    }
+}
+
+void NameIndex::insert(std::string_view name, std::size_t position) {
+    if (find(name) != absent) return;
+    // At most half the slots are used, so every probe meets an empty one.
+    if ((entries.size() + 1) * 2 > slots.size()) grow();
+    std::size_t hash = nameHash(name);
+    std::size_t mask = slots.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots[i].entry != 0) i = (i + 1) & mask;
+    entries.push_back({upperCased(name), position});
+    slots[i] = {hash, entries.size()};
+}
+
+void NameIndex::grow() {
+    std::vector<Slot> old = std::move(slots);
+    slots.assign(old.empty() ? firstSlotCount : old.size() * 2, Slot{0, 0});
+    std::size_t mask = slots.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.entry == 0) continue;
+        std::size_t i = slot.hash & mask;
+        while (slots[i].entry != 0) i = (i + 1) & mask;
+        slots[i] = slot;
+    }
+}
+
+void NameIndex::clear() {
+    entries.clear();
+    slots.clear();
+}
 
 std::shared_ptr<Variable> VariableTable::find(std::string_view name) const {
     const std::shared_ptr<Variable>* handle = findHandle(name);
@@ -27,12 +73,12 @@ std::shared_ptr<Variable> VariableTable::find(std::string_view name) const {
 }
 
 const std::shared_ptr<Variable>* VariableTable::findHandle(std::string_view name) const {
-    auto found = index.find(name);
-    return found == index.end() ? nullptr : &order[found->second];
+    std::size_t found = index.find(name);
+    return found == NameIndex::absent ? nullptr : &order[found];
 }
 
 std::shared_ptr<Variable> VariableTable::append(std::shared_ptr<Variable> variable) {
-    index.emplace(upperCased(variable->name), order.size());
+    index.insert(variable->name, order.size());
     order.push_back(variable);
     return variable;
 }
@@ -54,12 +100,12 @@ std::shared_ptr<Variable> AliasTable::find(std::string_view name) const {
 }
 
 const std::shared_ptr<Variable>* AliasTable::findHandle(std::string_view name) const {
-    auto found = index.find(name);
-    return found == index.end() ? nullptr : &targets[found->second];
+    std::size_t found = index.find(name);
+    return found == NameIndex::absent ? nullptr : &targets[found];
 }
 
 void AliasTable::append(std::string_view name, std::shared_ptr<Variable> target) {
-    index.emplace(upperCased(name), targets.size());
+    index.insert(name, targets.size());
     names.emplace_back(name);
     targets.push_back(std::move(target));
 }

@@ -8,24 +8,38 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace korven {
 
 struct Interpreter;
 
-// Hash and equality of names without regard to ASCII case; transparent, so
-// that a string_view is looked up as it is.
-struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const noexcept;
+// Positions by name, the name compared without regard to ASCII case: an
+// open-addressed hash table of a power-of-two size, so that a lookup is a
+// hash, a mask and usually one comparison.
+class NameIndex {
+public:
+    static constexpr std::size_t absent = static_cast<std::size_t>(-1);
+
+    std::size_t find(std::string_view name) const;
+    // A name already present keeps its first position.
+    void insert(std::string_view name, std::size_t position);
+    void clear();
+
+private:
+    struct Entry {
+        std::string key;
+        std::size_t position;
+    };
+    struct Slot {
+        std::size_t hash;
+        std::size_t entry;   // entry number + 1; 0 for an empty slot
+    };
+    void grow();
+
+    std::vector<Entry> entries;
+    std::vector<Slot> slots;
 };
-struct NameEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const noexcept;
-};
-using NameIndex = std::unordered_map<std::string, std::size_t, NameHash, NameEqual>;
 
 struct Variable {
     std::string name;     // as first assigned or declared
