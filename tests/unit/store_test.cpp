@@ -52,6 +52,19 @@ TEST_F(StoreTest, TheLastAssignedRecordFollowsEveryAssignment) {
     EXPECT_EQ(value("a"), "4");
 }
 
+TEST_F(StoreTest, ANameIndexedTwiceKeepsItsFirstRecord) {
+    auto first = std::make_shared<Variable>();
+    auto second = std::make_shared<Variable>();
+    in.store.globalAliases.append("g", first);
+    in.store.globalAliases.append("G", second);
+    EXPECT_EQ(in.store.globalAliases.find("g"), first);
+    EXPECT_EQ(in.store.globalAliases.size(), 2u);
+    in.store.globalAliases.clear();
+    EXPECT_EQ(in.store.globalAliases.find("g"), nullptr);
+    in.store.globalAliases.append("G", second);
+    EXPECT_EQ(in.store.globalAliases.find("g"), second);
+}
+
 TEST_F(StoreTest, AnyTextIsAName) {
     set("", "empty name");
     set("a b&c", "odd");
