@@ -38,7 +38,7 @@ struct ExecState {
     ErrorPosition errorPosition = ErrorPosition::CurrentStatement;
     std::int16_t scanLimit = 16;
     int nestingLevel = 0;       // nested scripts running
-    int procedureDepth = 0;     // SYSCALLs running in the current script
+    int procedureDepth = 0;     // SYSCALLs running, in every script of the nest
 };
 
 }  // namespace korven

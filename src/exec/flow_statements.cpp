@@ -105,8 +105,10 @@ Flow executeError(Interpreter& in, Tokenizer&) {
 Flow executeExit(Interpreter& in, Tokenizer& scan) {
     ExecState& exec = in.exec;
     exec.exitRequested = true;
-    exec.inErrorRoutine = false;
     exec.errorPosition = ErrorPosition::RunEnded;
+    // The ERROR routine counts as left only once the operands are read: an
+    // error in them inside the routine is a recursion. Entering the routine
+    // again would run this same EXIT again, for ever.
 
     // QUIT may stand anywhere among the operands; it is blanked out so that
     // CODE is read as if it were not there.
@@ -116,9 +118,13 @@ Flow executeExit(Interpreter& in, Tokenizer& scan) {
         operands.replace(quit, 4, "    ");
     }
     Tokenizer words(operands);
-    if (!readCodeKeyword(in, words, 304)) return Flow::endRun();
+    if (!readCodeKeyword(in, words, 304)) {
+        exec.inErrorRoutine = false;
+        return Flow::endRun();
+    }
     std::optional<std::int16_t> code = completionCodeOperand(in, words);
     if (!code) raiseCondition(in, 308, 13);
+    exec.inErrorRoutine = false;
     // LASTCC alone: MAXCC and the variable lastcc keep what they hold.
     in.codes.lastcc = *code;
     return Flow::endRun();
