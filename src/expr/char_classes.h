@@ -31,16 +31,23 @@ constexpr bool isDelimiterByte(unsigned char c) {
     }
 }
 
-// Words are read a byte at a time: a table costs one load per byte.
+// Words are read a byte at a time: a table costs one load per byte. A
+// run of plain word bytes ends at a delimiter or at 0xFF, where a marked
+// unit may start.
 struct DelimiterTable {
-    bool entries[256] = {};
+    bool delimiter[256] = {};
+    bool endsPlainRun[256] = {};
     constexpr DelimiterTable() {
-        for (int c = 0; c < 256; ++c) entries[c] = isDelimiterByte(static_cast<unsigned char>(c));
+        for (int c = 0; c < 256; ++c) {
+            delimiter[c] = isDelimiterByte(static_cast<unsigned char>(c));
+            endsPlainRun[c] = delimiter[c] || c == 0xFF;
+        }
     }
 };
 inline constexpr DelimiterTable delimiterTable{};
 
-constexpr bool isDelimiter(char c) { return delimiterTable.entries[byteOf(c)]; }
+constexpr bool isDelimiter(char c) { return delimiterTable.delimiter[byteOf(c)]; }
+constexpr bool endsPlainRun(char c) { return delimiterTable.endsPlainRun[byteOf(c)]; }
 
 constexpr char toUpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 constexpr char toLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }

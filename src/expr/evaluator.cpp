@@ -163,18 +163,18 @@ public:
 
     std::optional<std::string> evaluate(Interpreter& in) {
         skipBlanks();
-        std::string_view left = digits();
-        if (left.empty()) return std::nullopt;
+        std::optional<std::int32_t> left = number();
+        if (!left) return std::nullopt;
         skipBlanks();
         std::optional<Operator> op = binaryOperator();
         if (!op) return std::nullopt;
         skipBlanks();
-        std::string_view right = digits();
-        if (right.empty()) return std::nullopt;
+        std::optional<std::int32_t> right = number();
+        if (!right) return std::nullopt;
         skipBlanks();
         if (pos != text.size()) return std::nullopt;
-        std::int32_t a = toInteger(left);
-        std::int32_t b = toInteger(right);
+        std::int32_t a = *left;
+        std::int32_t b = *right;
         if (precedence(*op) == comparisonLevel) return std::string(orderHolds(*op, a < b ? -1 : (a > b ? 1 : 0)) ? "1" : "0");
         return integerArithmetic(in, *op, a, b);
     }
@@ -186,13 +186,17 @@ private:
         while (pos < text.size() && isBlank(text[pos])) ++pos;
     }
 
-    // Empty unless the digits end where the tokenizer's number would.
-    std::string_view digits() {
+    // The digits' value modulo 2^32, as toInteger reads them; nullopt
+    // unless there are digits and they end where the tokenizer's number
+    // would.
+    std::optional<std::int32_t> number() {
         std::size_t start = pos;
-        while (isDigit(at(pos))) ++pos;
+        std::uint32_t value = 0;
+        for (; isDigit(at(pos)); ++pos) value = value * 10u + static_cast<std::uint32_t>(text[pos] - '0');
         char next = at(pos);
-        if (pos < text.size() && next != ' ' && next != '\t' && next != '\r' && !isOperatorStart(next)) return {};
-        return text.substr(start, pos - start);
+        if (pos == start) return std::nullopt;
+        if (pos < text.size() && next != ' ' && next != '\t' && next != '\r' && !isOperatorStart(next)) return std::nullopt;
+        return static_cast<std::int32_t>(value);
     }
 
     static bool isOperatorStart(char c) {

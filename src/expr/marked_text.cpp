@@ -156,19 +156,27 @@ std::string flattenPendingCalls(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// The bytes looksLikeExpression stops at: the operator signs, and 0xFF
+// where a unit to step over may start.
+struct ExpressionSigns {
+    bool stop[256] = {};
+    constexpr ExpressionSigns() {
+        for (unsigned char c : {'+', '-', '*', '/', '>', '<', '=', '^', '\xFF'}) stop[c] = true;
+    }
+};
+constexpr ExpressionSigns expressionSigns{};
+
+}  // namespace
+
 bool looksLikeExpression(std::string_view text) {
     for (std::size_t pos = 0; pos < text.size();) {
-        if (text[pos] == blockStart) {
-            std::size_t size = markedUnitSize(text, pos);
-            pos += size > 0 ? size : 1;
-            continue;
-        }
-        switch (text[pos]) {
-        case '+': case '-': case '*': case '/': case '>': case '<': case '=': case '^':
-            return true;
-        default:
-            ++pos;
-        }
+        while (pos < text.size() && !expressionSigns.stop[byteAt(text, pos)]) ++pos;
+        if (pos == text.size()) break;
+        if (text[pos] != blockStart) return true;
+        std::size_t size = markedUnitSize(text, pos);
+        pos += size > 0 ? size : 1;
     }
     return false;
 }

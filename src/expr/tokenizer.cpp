@@ -22,8 +22,10 @@ void Tokenizer::takeOperator(std::size_t length) {
 // splits it.
 void Tokenizer::takeRun(TokenKind kind) {
     std::size_t end = scanCursor;
-    while (end < text.size() && !isDelimiter(text[end])) {
-        std::size_t unit = text[end] == blockStart ? markedUnitSize(text, end) : 0;
+    for (;;) {
+        while (end < text.size() && !endsPlainRun(text[end])) ++end;
+        if (end == text.size() || text[end] != blockStart) break;
+        std::size_t unit = markedUnitSize(text, end);
         end += unit > 0 ? unit : 1;
     }
     tokenKind = kind;
