@@ -161,22 +161,27 @@ class SimpleShape {
 public:
     explicit SimpleShape(std::string_view text) : text(text) {}
 
-    std::optional<std::string> evaluate(Interpreter& in) {
+    // False when the text has another shape; else the value is in result.
+    bool evaluate(Interpreter& in, std::string& result) {
         skipBlanks();
         std::optional<std::int32_t> left = number();
-        if (!left) return std::nullopt;
+        if (!left) return false;
         skipBlanks();
         std::optional<Operator> op = binaryOperator();
-        if (!op) return std::nullopt;
+        if (!op) return false;
         skipBlanks();
         std::optional<std::int32_t> right = number();
-        if (!right) return std::nullopt;
+        if (!right) return false;
         skipBlanks();
-        if (pos != text.size()) return std::nullopt;
+        if (pos != text.size()) return false;
         std::int32_t a = *left;
         std::int32_t b = *right;
-        if (precedence(*op) == comparisonLevel) return std::string(orderHolds(*op, a < b ? -1 : (a > b ? 1 : 0)) ? "1" : "0");
-        return integerArithmetic(in, *op, a, b);
+        if (precedence(*op) == comparisonLevel) {
+            result.push_back(orderHolds(*op, a < b ? -1 : (a > b ? 1 : 0)) ? '1' : '0');
+        } else {
+            result = integerArithmetic(in, *op, a, b);
+        }
+        return true;
     }
 
 private:
@@ -423,7 +428,8 @@ private:
 std::string evaluateExpression(Interpreter& in, std::string_view text) {
     // Most expressions are one operator over two numbers: those need no
     // token stacks.
-    if (auto value = SimpleShape(text).evaluate(in)) return std::move(*value);
+    std::string value;
+    if (SimpleShape(text).evaluate(in, value)) return value;
     return Evaluation(in, text).run();
 }
 

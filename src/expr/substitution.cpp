@@ -179,10 +179,11 @@ private:
     std::string systemValue;   // a system variable's value while it is inserted
 };
 
-// The text itself when it holds no marker, else the text stripped.
-std::string withoutMarkers(std::string text) {
-    if (findMarkerByte(text) == text.size()) return text;
-    return stripMarkers(text);
+// The value of an expression, without markers.
+std::string plainValue(Interpreter& in, std::string_view expression) {
+    std::string value = evaluateExpression(in, expression);
+    if (findMarkerByte(value) != value.size()) value = stripMarkers(value);
+    return value;
 }
 
 }  // namespace
@@ -190,32 +191,44 @@ std::string withoutMarkers(std::string text) {
 std::string substitute(Interpreter& in, std::string_view text, Evaluate evaluate) {
     int passLimit = in.exec.scanLimit;
     if (passLimit <= 0) return std::string(text);
-    if (findAmpersandOrMarker(text) == text.size()) {
+    std::size_t special = findAmpersandOrMarker(text);
+    if (special == text.size()) {
         // Nothing to replace and nothing to mark or strip.
-        if (evaluate == Evaluate::Yes && looksLikeExpression(text)) return withoutMarkers(evaluateExpression(in, text));
+        if (evaluate == Evaluate::Yes && looksLikeExpression(text)) return plainValue(in, text);
         return std::string(text);
     }
-    Pooled<std::string> current(in.expr.texts);
-    Pooled<std::string> next(in.expr.texts);
-    appendStatementText(*current, text);
-    if (findAnyOf<'&', 0xFF>(*current, 0) != current->size()) {
+    Pooled<std::string> first(in.expr.texts);
+    Pooled<std::string> second(in.expr.texts);
+    // The passes write into the two buffers in turn.
+    std::string* current = &*first;
+    std::string* next = &*second;
+    // Without 0xFE and 0xFF the statement's text is already its marked
+    // text, and the first pass reads it where it is.
+    std::string_view marked = text;
+    if (findAnyOf<0xFE, 0xFF>(text, special) != text.size()) {
+        appendStatementText(*current, text);
+        marked = *current;
+    }
+    if (findAnyOf<'&', 0xFF>(marked, 0) != marked.size()) {
         Pooled<std::vector<OpenCall>> calls(in.expr.callStacks);
         for (int pass = 1;; ++pass) {
             next->clear();
             calls->clear();
-            Pass one(in, *current, *next, *calls);
+            Pass one(in, marked, *next, *calls);
             one.run();
-            std::swap(*current, *next);
+            std::swap(current, next);
+            marked = *current;
             if (!one.replaced || !one.active || pass >= passLimit) {
-                if (one.active) *current = flattenPendingCalls(*current);
+                if (one.active) {
+                    *next = flattenPendingCalls(*current);
+                    marked = *next;
+                }
                 break;
             }
         }
     }
-    if (evaluate == Evaluate::Yes && looksLikeExpression(*current)) {
-        return withoutMarkers(evaluateExpression(in, *current));
-    }
-    return stripMarkers(*current);
+    if (evaluate == Evaluate::Yes && looksLikeExpression(marked)) return plainValue(in, marked);
+    return stripMarkers(marked);
 }
 
 }  // namespace korven
