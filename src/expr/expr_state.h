@@ -23,13 +23,13 @@ public:
         return buffer;
     }
     void giveBack(Buffer&& buffer) {
-        if (buffer.capacity() > keptCapacity) return;
+        if (buffer.capacity() * sizeof(typename Buffer::value_type) > keptBytes) return;
         buffer.clear();
         spare.push_back(std::move(buffer));
     }
 
 private:
-    static constexpr std::size_t keptCapacity = std::size_t{1} << 20;
+    static constexpr std::size_t keptBytes = std::size_t{1} << 20;
     std::vector<Buffer> spare;
 };
 
