@@ -144,8 +144,12 @@ std::string indexOf(Interpreter& in, std::string_view argument) {
 
 std::optional<BuiltinFunction> findBuiltinFunction(std::string_view name) {
     if (name.size() < 3 || name.size() > 8) return std::nullopt;
+    // Every reference is looked up here: the first letter and the length
+    // settle most names before any comparison.
+    char first = toLowerAscii(name[0]);
     for (std::size_t i = 0; i < builtinNames.size(); ++i) {
-        if (toLowerAscii(name[0]) == builtinNames[i][0] && equalsIgnoreCase(name, builtinNames[i])) {
+        std::string_view candidate = builtinNames[i];
+        if (candidate[0] == first && candidate.size() == name.size() && equalsIgnoreCase(name, candidate)) {
             return static_cast<BuiltinFunction>(i + 1);
         }
     }

@@ -4,33 +4,36 @@
 // instead of allocating anew at every pass.
 
 #include <cstddef>
+#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace korven {
 
-// Spare buffers, handed out empty. Taking one while another is out (a
-// nested use) simply hands out a second; a buffer that grew very large is
-// let go rather than kept for ever.
+// Buffers handed out empty and taken back in the reverse order, as scopes
+// end. Taking one while another is out (a nested use) simply hands out the
+// next; a buffer that grew very large is let go rather than kept for ever.
 template <typename Buffer>
 class BufferPool {
 public:
-    Buffer take() {
-        if (spare.empty()) return Buffer();
-        Buffer buffer = std::move(spare.back());
-        spare.pop_back();
-        return buffer;
+    Buffer& take() {
+        if (inUse == buffers.size()) buffers.push_back(std::make_unique<Buffer>());
+        return *buffers[inUse++];
     }
-    void giveBack(Buffer&& buffer) {
-        if (buffer.capacity() * sizeof(typename Buffer::value_type) > keptBytes) return;
-        buffer.clear();
-        spare.push_back(std::move(buffer));
+    // Gives back the buffer taken last.
+    void giveBack() {
+        Buffer& buffer = *buffers[--inUse];
+        if (buffer.capacity() * sizeof(typename Buffer::value_type) > keptBytes) {
+            Buffer().swap(buffer);
+        } else {
+            buffer.clear();
+        }
     }
 
 private:
     static constexpr std::size_t keptBytes = std::size_t{1} << 20;
-    std::vector<Buffer> spare;
+    std::vector<std::unique_ptr<Buffer>> buffers;
+    std::size_t inUse = 0;
 };
 
 // A buffer of the pool for one scope.
@@ -38,7 +41,7 @@ template <typename Buffer>
 class Pooled {
 public:
     explicit Pooled(BufferPool<Buffer>& pool) : pool(pool), buffer(pool.take()) {}
-    ~Pooled() { pool.giveBack(std::move(buffer)); }
+    ~Pooled() { pool.giveBack(); }
     Pooled(const Pooled&) = delete;
     Pooled& operator=(const Pooled&) = delete;
 
@@ -47,7 +50,7 @@ public:
 
 private:
     BufferPool<Buffer>& pool;
-    Buffer buffer;
+    Buffer& buffer;
 };
 
 // A built-in call whose argument a substitution pass is collecting.
