@@ -24,6 +24,21 @@ std::size_t nameHash(std::string_view name) {
 
 constexpr std::size_t firstSlotCount = 16;
 
+std::string foldedKey(std::string_view name) {
+    std::string key(name);
+    for (char& c : key) c = toUpperAscii(c);
+    return key;
+}
+
+// The stored key is folded already: only the name needs folding.
+bool keyMatches(std::string_view key, std::string_view name) {
+    if (key.size() != name.size()) return false;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        if (key[i] != toUpperAscii(name[i])) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::size_t NameIndex::find(std::string_view name) const {
@@ -34,7 +49,7 @@ std::size_t NameIndex::find(std::string_view name) const {
         const Slot& slot = slots[i];
         if (slot.entry == 0) return absent;
         const Entry& entry = entries[slot.entry - 1];
-        if (slot.hash == hash && equalsIgnoreCase(entry.key, name)) return entry.position;
+        if (slot.hash == hash && keyMatches(entry.key, name)) return entry.position;
     }
 }
 
@@ -46,7 +61,7 @@ void NameIndex::insert(std::string_view name, std::size_t position) {
     std::size_t mask = slots.size() - 1;
     std::size_t i = hash & mask;
     while (slots[i].entry != 0) i = (i + 1) & mask;
-    entries.push_back({upperCased(name), position});
+    entries.push_back({foldedKey(name), position});
     slots[i] = {hash, entries.size()};
 }
 
