@@ -140,6 +140,9 @@ private:
             pos += blockHeaderSize;
             return;
         }
+        // A 0xFF that starts no unit here might start one once the bytes
+        // after it have changed: the output is then scanned again.
+        if (unit.size == 0) active = true;
         std::size_t size = unit.size > 0 ? unit.size : 1;
         out.append(input.substr(pos, size));
         pos += size;
