@@ -2,7 +2,6 @@
 
 #include <iterator>
 
-#include "loader/statement.h"
 
 namespace korven {
 
@@ -17,19 +16,19 @@ bool FileAllocation::closeStream() {
 }
 
 FileAllocation* AllocationList::findAllocation(std::string_view name) {
-    auto found = index.find(upperCased(name));
+    auto found = index.find(name);
     return found == index.end() ? nullptr : &*found->second;
 }
 
 FileAllocation& AllocationList::append(FileAllocation allocation) {
     records.push_back(std::move(allocation));
     auto record = std::prev(records.end());
-    index.emplace(upperCased(record->name), record);
+    index.emplace(record->name, record);
     return *record;
 }
 
 void AllocationList::remove(std::string_view name) {
-    auto found = index.find(upperCased(name));
+    auto found = index.find(name);
     if (found == index.end()) return;
     records.erase(found->second);
     index.erase(found);

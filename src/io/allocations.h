@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "loader/statement.h"
 #include "platform/platform.h"
 
 namespace korven {
@@ -50,7 +50,7 @@ public:
 
 private:
     std::list<FileAllocation> records;   // order of ALLOC
-    std::unordered_map<std::string, std::list<FileAllocation>::iterator> index;   // upper-cased name
+    FoldedNameMap<std::list<FileAllocation>::iterator> index;   // by name, case folded
 };
 
 // The pending LISTDSI search of the running run.

@@ -90,7 +90,8 @@ Flow executePutFile(Interpreter& in, Tokenizer& scan) {
     FileAllocation& file = allocatedFile(in, scan, "PUTFILE", 348);
     if (file.openState == 'N') raiseCondition(in, 352, 25);
     if (file.direction != 'O') raiseCondition(in, 404, 29);
-    std::string record = lookupVariable(in, file.name);
+    std::string scratch;
+    std::string_view record = variableValue(in, file.name, scratch);
     if (!file.output->write(record) || !file.output->write("\n")) raiseCondition(in, 568, 26);
     return Flow::advance();
 }

@@ -4,14 +4,12 @@ namespace korven {
 
 std::string upperCased(std::string_view text) {
     std::string result(text);
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    for (char& c : result) c = foldedLetter(c);
     return result;
 }
 
 const Label* Script::findLabel(std::string_view name) const {
-    auto found = labelIndex.find(upperCased(name));
+    auto found = labelIndex.find(name);
     return found == labelIndex.end() ? nullptr : &labelList[found->second];
 }
 

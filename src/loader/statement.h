@@ -66,11 +66,41 @@ struct Label {
 // Upper-cases ASCII letters only.
 std::string upperCased(std::string_view text);
 
+constexpr char foldedLetter(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Hash and equality of names without regard to the case of ASCII letters,
+// for indexes keyed by name: a lookup takes the name as written, with no
+// upper-cased copy, and finds every spelling of it.
+struct FoldedNameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const noexcept {
+        std::size_t hash = 14695981039346656037ULL;
+        for (char c : name) hash = (hash ^ static_cast<unsigned char>(foldedLetter(c))) * 1099511628211ULL;
+        return hash;
+    }
+};
+
+struct FoldedNameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view left, std::string_view right) const noexcept {
+        if (left.size() != right.size()) return false;
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            if (foldedLetter(left[i]) != foldedLetter(right[i])) return false;
+        }
+        return true;
+    }
+};
+
+template <typename Value>
+using FoldedNameMap = std::unordered_map<std::string, Value, FoldedNameHash, FoldedNameEqual>;
+
 struct Script {
     std::vector<Statement> statementList;    // list order; next links follow it
     StatementIndex head = noStatement;
     std::vector<Label> labelList;            // order of definition
-    std::unordered_map<std::string, std::size_t> labelIndex;   // upper-cased name
+    FoldedNameMap<std::size_t> labelIndex;   // by name, case folded
 
     // The label named so, compared without regard to case, or nullptr.
     const Label* findLabel(std::string_view name) const;

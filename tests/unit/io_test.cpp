@@ -282,6 +282,53 @@ TEST_F(IoTest, ConlistEchoesTheFileStatements) {
     EXPECT_EQ(fake.output, "ALLOC F D.TXT\nOPENFILE F\nCLOSFILE F\nFREE F\nLISTDSI D.TXT\n");
 }
 
+TEST_F(IoTest, AsisFileNamesMatchTheirAllocationInAnyCase) {
+    in.options.asis = true;
+    fake.files["/work/IN.TXT"] = "first\n";
+    run(executeAlloc, "ALLOC InFile IN.TXT");
+    run(executeAlloc, "ALLOC out OUT.TXT NEW");
+    run(executeOpenFile, "OPENFILE INFILE");
+    run(executeOpenFile, "OPENFILE Out OUTPUT");
+    run(executeGetFile, "GETFILE infile");
+    EXPECT_EQ(value("INFILE"), "first");
+    assignVariable(in, "OUT", "copied");
+    run(executePutFile, "PUTFILE OUT");
+    run(executeCloseFile, "CLOSFILE oUT");
+    EXPECT_EQ(fake.files["/work/OUT.TXT"], "copied\n");
+    run(executeCloseFile, "CLOSFILE INFILE");
+    run(executeFree, "FREE infile OUT");
+    EXPECT_TRUE(in.allocations.empty());
+}
+
+TEST(FoldedNames, OnlyAsciiLettersFoldAndHashesAgreeWithEquality) {
+    struct Row {
+        std::string left;
+        std::string right;
+        bool same;
+    };
+    // Bytes one case bit away from each other that are not letters must
+    // stay apart.
+    const std::vector<Row> rows = {
+        {"loop", "LOOP", true},       {"Loop_2", "lOOP_2", true}, {"", "", true},
+        {"@", "`", false},            {"[", "{", false},          {"^", "~", false},
+        {"\xE4", "\xC4", false},      {"AB", "ABC", false},       {"A1", "A2", false},
+    };
+    FoldedNameHash hash;
+    FoldedNameEqual equal;
+    for (const Row& row : rows) {
+        EXPECT_EQ(equal(row.left, row.right), row.same) << row.left << " / " << row.right;
+        if (row.same) {
+            EXPECT_EQ(hash(row.left), hash(row.right)) << row.left;
+        }
+    }
+    Script script;
+    script.labelList.push_back(Label{"Again", 7});
+    script.labelIndex.emplace("AGAIN", 0);
+    ASSERT_NE(script.findLabel("again"), nullptr);
+    EXPECT_EQ(script.findLabel("aGaIn")->statement, 7u);
+    EXPECT_EQ(script.findLabel("AGAIN_"), nullptr);
+}
+
 // ---- LISTDSI --------------------------------------------------------------------
 
 TEST_F(IoTest, ListDsiReportsEachMatchThenTwentyThenMissingName) {
