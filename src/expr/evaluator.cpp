@@ -344,10 +344,23 @@ private:
                 return true;
             }
         }
-        // A token where an operator belongs: whatever stands before it is
-        // evaluated first, as the errors of those operands come first.
-        reduceAll();
+        // A token where an operator belongs: the operands before it are
+        // evaluated first, as their errors come first. Inside parentheses
+        // that is only the parenthesised expression; an operator waiting
+        // outside them never gets its right operand.
+        if (insideParentheses()) {
+            reduceAbove(0);
+        } else {
+            reduceAll();
+        }
         raiseCondition(in, 800, 34);
+        return false;
+    }
+
+    bool insideParentheses() const {
+        for (const StackedOperator& entry : operators) {
+            if (entry.parenthesis) return true;
+        }
         return false;
     }
 

@@ -138,6 +138,13 @@ TEST_F(EvaluatorTest, RaisesEachErrorWithItsCode) {
         {"1 / 0 2", Raised{864, 20}},
         {"A + 1 ^ 2", Raised{852, 17}},
         {"A + 1 / 0", Raised{864, 20}},
+        // Inside parentheses only the parenthesised operands come first:
+        // the operator waiting outside never gets its right operand.
+        {"A + (1 2)", Raised{800, 34}},
+        {"A + (1 + 2 3", Raised{800, 34}},
+        {"A * -(B + (1 2", Raised{800, 34}},
+        {"A + (1 / 0 2)", Raised{864, 20}},
+        {"A + (B + 1) 2", Raised{852, 17}},
     });
 }
 
