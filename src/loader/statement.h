@@ -67,7 +67,9 @@ struct Label {
 std::string upperCased(std::string_view text);
 
 constexpr char foldedLetter(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    // Without a branch: hashing and comparing names folds every byte.
+    unsigned char byte = static_cast<unsigned char>(c);
+    return static_cast<char>(byte ^ (static_cast<unsigned>(byte - 'a') < 26u ? 0x20u : 0u));
 }
 
 // Hash and equality of names without regard to the case of ASCII letters,
@@ -86,6 +88,8 @@ struct FoldedNameEqual {
     using is_transparent = void;
     bool operator()(std::string_view left, std::string_view right) const noexcept {
         if (left.size() != right.size()) return false;
+        // Names are mostly written in the case they were stored in.
+        if (left == right) return true;
         for (std::size_t i = 0; i < left.size(); ++i) {
             if (foldedLetter(left[i]) != foldedLetter(right[i])) return false;
         }
