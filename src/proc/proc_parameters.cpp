@@ -219,15 +219,15 @@ private:
             std::size_t wordStart = pos;
             while (pos < text.size() && !isBlank(text[pos]) && text[pos] != '(' && text[pos] != ',') ++pos;
             std::string word = text.substr(wordStart, pos - wordStart);
-            if (pos < text.size() && text[pos] == ',') {
-                ++pos;
-            } else if (word.empty() && pos < text.size() && text[pos] == '(') {
+            if (word.empty() && pos < text.size() && text[pos] == '(') {
                 readGroup(text, pos);
                 word = text.substr(wordStart, pos - wordStart);
             }
+            std::size_t wordEnd = pos;
+            if (pos < text.size() && text[pos] == ',') ++pos;
             const ParameterRecord* record = declaration.findKeyword(word);
             if (!record) {
-                if (!reenter(word)) return;
+                if (!reenter(word, wordEnd)) return;
                 continue;
             }
             if (record->kind == ParameterKind::Switch) {
@@ -253,14 +253,16 @@ private:
         return true;
     }
 
-    // An undeclared keyword: the answer takes its place in the string.
-    bool reenter(const std::string& word) {
+    // An undeclared keyword: the answer takes its place in the string. The
+    // rest starts where the word ends, before a comma that ended it, so the
+    // answer cannot run into the next keyword.
+    bool reenter(const std::string& word, std::size_t wordEnd) {
         if (!prompting) {
             pendingMessage = 39;
             return false;
         }
         std::string answer = ask("Invalid or undefined keyword: " + word + "\nRe-enter: ");
-        text = upperCased(answer) + text.substr(pos);
+        text = upperCased(answer) + text.substr(wordEnd);
         pos = 0;
         return true;
     }
