@@ -19,7 +19,14 @@ namespace {
 // the file name.
 FileAllocation& allocatedFile(Interpreter& in, Tokenizer& scan, std::string_view keyword, int notAllocatedCode,
                               std::string* rest = nullptr) {
-    std::string operand = applyCaseRule(in, substitutedOperand(in, operandAfterAmpersand(scan.rest()), Evaluate::Yes));
+    // Without a pass the operand is the statement's own text, already in
+    // capitals unless ASIS is on: a file statement in a loop copies nothing.
+    std::string_view operand = operandAfterAmpersand(scan.rest());
+    std::string substituted;
+    if (operandNeedsPass(operand, Evaluate::Yes)) {
+        substituted = applyCaseRule(in, substitute(in, operand, Evaluate::Yes));
+        operand = substituted;
+    }
     echoIfConlist(in, keyword, operand);
     Tokenizer names(operand);
     names.nextToken();

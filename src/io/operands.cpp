@@ -20,10 +20,12 @@ bool needsSubstitution(std::string_view text) {
 
 }  // namespace
 
+bool operandNeedsPass(std::string_view text, Evaluate evaluate) {
+    return needsSubstitution(text) || (evaluate == Evaluate::Yes && looksLikeExpression(text));
+}
+
 std::string substitutedOperand(Interpreter& in, std::string_view text, Evaluate evaluate) {
-    if (needsSubstitution(text) || (evaluate == Evaluate::Yes && looksLikeExpression(text))) {
-        return substitute(in, text, evaluate);
-    }
+    if (operandNeedsPass(text, evaluate)) return substitute(in, text, evaluate);
     return std::string(text);
 }
 

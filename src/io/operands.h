@@ -16,6 +16,8 @@ enum class Evaluate;
 // would give back unchanged, as the file names of a GETFILE or PUTFILE in
 // a loop are, is taken as it stands without a pass.
 std::string substitutedOperand(Interpreter& in, std::string_view text, Evaluate evaluate);
+// Whether substitutedOperand would run a pass over the text.
+bool operandNeedsPass(std::string_view text, Evaluate evaluate);
 
 // Upper-cases the text unless ASIS is in force.
 std::string applyCaseRule(const Interpreter& in, std::string text);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "exec/executor.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
 #include "io/command_words.h"
@@ -29,11 +30,12 @@ std::ostream& operator<<(std::ostream& out, const Raised& r) {
 
 class IoTest : public ::testing::Test {
 protected:
-    // Runs the operation on a record of that text, the cursor after the
-    // keyword as the statement cycle leaves it.
+    // Runs the operation on a record of that text, in capitals unless ASIS
+    // is on and the cursor after the keyword, as the statement cycle leaves it.
     Flow run(Operation operation, const std::string& text) {
         Statement record;
         record.text = text;
+        capitalizeRecord(in, record);
         in.script.statementList.push_back(record);
         in.exec.currentStatement = in.script.statementList.size() - 1;
         Tokenizer scan(in.script.statementList.back().text);
