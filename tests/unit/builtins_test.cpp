@@ -6,22 +6,11 @@
 namespace korven {
 namespace {
 
-struct Row {
-    std::string text;
-    Outcome expected;
-};
-
-struct BuiltinsTest : ExprTest {
-    void expectRows(const std::vector<Row>& rows, Evaluate evaluate = Evaluate::No) {
-        for (const auto& row : rows) {
-            EXPECT_EQ(substituted(row.text, evaluate), row.expected) << "text: " << row.text;
-        }
-    }
-};
+using BuiltinsTest = ExprTest;
 
 TEST_F(BuiltinsTest, Substr) {
     set("I", "1");
-    expectRows({
+    expectSubstitutions({
         {"&SUBSTR(2:4,ABCDEF)", "BCD"},
         {"&SUBSTR(3,ABCDEF)", "C"},
         {"&SUBSTR(2:3,A,B,C)", ",B"},
@@ -48,11 +37,11 @@ TEST_F(BuiltinsTest, Substr) {
 
 TEST_F(BuiltinsTest, SubstrResultIsProtected) {
     set("A", "1+1");
-    expectRows({{"&SUBSTR(1:3,&A)", "1+1"}, {"&SUBSTR(1:5,a & b)", "a & b"}}, Evaluate::Yes);
+    expectSubstitutions({{"&SUBSTR(1:3,&A)", "1+1"}, {"&SUBSTR(1:5,a & b)", "a & b"}}, Evaluate::Yes);
 }
 
 TEST_F(BuiltinsTest, DatatypeAndLength) {
-    expectRows({
+    expectSubstitutions({
         {"&DATATYPE(123)", "NUM"},
         {"&DATATYPE(-5)", "NUM"},
         {"&DATATYPE(+5)", "NUM"},
@@ -77,7 +66,7 @@ TEST_F(BuiltinsTest, DatatypeAndLength) {
 TEST_F(BuiltinsTest, EvalStrAndNrstr) {
     set("A", "&B");
     set("B", "b");
-    expectRows({
+    expectSubstitutions({
         {"&EVAL(2*3)", "6"},
         {"&EVAL(ABC)", "ABC"},
         {"&EVAL(&STR(1)+1)", Raised{852, 17}},
@@ -93,7 +82,7 @@ TEST_F(BuiltinsTest, EvalStrAndNrstr) {
 
 TEST_F(BuiltinsTest, CaseFunctionsKeepProtectedFramingAndAreRescanned) {
     set("A", "Mixed");
-    expectRows({
+    expectSubstitutions({
         {"&SYSCAPS(abc)", "ABC"},
         {"&SYSLC(ABC)", "abc"},
         {"&SYSCAPS(&A)", "MIXED"},
@@ -105,7 +94,7 @@ TEST_F(BuiltinsTest, CaseFunctionsKeepProtectedFramingAndAreRescanned) {
 }
 
 TEST_F(BuiltinsTest, Sysindex) {
-    expectRows({
+    expectSubstitutions({
         {"&SYSINDEX(B,ABCABC)", "2"},
         {"&SYSINDEX(B,ABCABC,3)", "5"},
         {"&SYSINDEX(B,ABCABC,1+2)", "5"},
@@ -121,13 +110,13 @@ TEST_F(BuiltinsTest, Sysindex) {
         {"&SYSINDEX(A,B,1,2)", Raised{708, 15}},
     });
     in.options.asis = true;
-    expectRows({{"&SYSINDEX(b,ABC)", "0"}, {"&SYSINDEX(b,abc)", "2"}});
+    expectSubstitutions({{"&SYSINDEX(b,ABC)", "0"}, {"&SYSINDEX(b,abc)", "2"}});
 }
 
 TEST_F(BuiltinsTest, SysdsnSearchesTheFileSystem) {
     platform.files["/work/data/report.txt"] = "text";
     platform.files["/work/notes.lst"] = "text";
-    expectRows({
+    expectSubstitutions({
         {"&SYSDSN(data/report.txt)", "OK"},
         {"&SYSDSN(notes.lst)", "OK"},
         {"&SYSDSN(*.lst)", "OK"},
@@ -141,7 +130,7 @@ TEST_F(BuiltinsTest, SysdsnSearchesTheFileSystem) {
 
 TEST_F(BuiltinsTest, SysnsubKeepsItsWholeArgument) {
     set("A", "x");
-    expectRows({{"&SYSNSUB(1,&A)", "1,x"}, {"&SYSNSUB(2,A+B)", "2,A+B"}});
+    expectSubstitutions({{"&SYSNSUB(1,&A)", "1,x"}, {"&SYSNSUB(2,A+B)", "2,A+B"}});
     EXPECT_EQ(substituted("&SYSNSUB(0,1+1)", Evaluate::Yes), Outcome("0,1+1"));
 }
 

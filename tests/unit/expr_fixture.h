@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "expr/evaluator.h"
 #include "expr/substitution.h"
@@ -49,6 +50,16 @@ struct ExprTest : ::testing::Test {
     }
     Outcome evaluated(const std::string& text) {
         return outcomeOf([&] { return stripMarkers(evaluateExpression(in, text)); });
+    }
+    // A text and what substituting it gives.
+    struct SubstitutionRow {
+        std::string text;
+        Outcome expected;
+    };
+    void expectSubstitutions(const std::vector<SubstitutionRow>& rows, Evaluate evaluate = Evaluate::No) {
+        for (const auto& row : rows) {
+            EXPECT_EQ(substituted(row.text, evaluate), row.expected) << "text: " << row.text;
+        }
     }
     void set(const std::string& name, const std::string& value) { assignVariable(in, name, value); }
     std::string value(const std::string& name) { return lookupVariable(in, name); }

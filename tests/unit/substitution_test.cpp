@@ -7,24 +7,13 @@
 namespace korven {
 namespace {
 
-struct Row {
-    std::string text;
-    Outcome expected;
-};
-
-struct SubstitutionTest : ExprTest {
-    void expectRows(const std::vector<Row>& rows, Evaluate evaluate = Evaluate::No) {
-        for (const auto& row : rows) {
-            EXPECT_EQ(substituted(row.text, evaluate), row.expected) << "text: " << row.text;
-        }
-    }
-};
+using SubstitutionTest = ExprTest;
 
 TEST_F(SubstitutionTest, ReplacesReferencesAndDoubledAmpersands) {
     set("A", "va");
     set("B", "vb");
     set("Empty", "");
-    expectRows({
+    expectSubstitutions({
         {"&A.B", "vaB"},
         {"&A..B", "va.B"},
         {"&A&B", "vavb"},
@@ -45,7 +34,7 @@ TEST_F(SubstitutionTest, ReplacesReferencesAndDoubledAmpersands) {
 }
 
 TEST_F(SubstitutionTest, BuiltinNamesIgnoreCase) {
-    expectRows({{"&length(abc)", "3"}, {"&LENGTH(abc)", "3"}, {"&Length(abc)", "3"}});
+    expectSubstitutions({{"&length(abc)", "3"}, {"&LENGTH(abc)", "3"}, {"&Length(abc)", "3"}});
 }
 
 TEST_F(SubstitutionTest, InsertedValuesAreRescannedUpToTheScanLimit) {
@@ -73,7 +62,7 @@ TEST_F(SubstitutionTest, FollowsAChainOfSixteenReferences) {
 
 TEST_F(SubstitutionTest, EvaluatesWhenAskedAndTheTextLooksLikeAnExpression) {
     set("A", "1+1");
-    expectRows({
+    expectSubstitutions({
         {"&A", "2"},
         {"&STR(&A)", "1+1"},
         {"&STR(1+1) = 1+1", "0"},
@@ -88,7 +77,7 @@ TEST_F(SubstitutionTest, EvaluatesWhenAskedAndTheTextLooksLikeAnExpression) {
 TEST_F(SubstitutionTest, CallsWaitForThePassAfterTheirLastReplacement) {
     set("A", "&B");
     set("B", "WXYZ");
-    expectRows({
+    expectSubstitutions({
         {"&LENGTH(&STR(abc))", "3"},
         {"&LENGTH(&A)", "4"},
         {"&LENGTH(&LENGTH(&STR(abcdefghij)))", "2"},
@@ -100,10 +89,10 @@ TEST_F(SubstitutionTest, CallsWaitForThePassAfterTheirLastReplacement) {
     });
     in.exec.scanLimit = 1;
     // A call still pending when the passes stop leaves its argument.
-    expectRows({{"&LENGTH(&STR(abc))", "abc"}, {"&LENGTH(&A)", "&B"}});
+    expectSubstitutions({{"&LENGTH(&STR(abc))", "abc"}, {"&LENGTH(&A)", "&B"}});
     EXPECT_EQ(substituted("&EVAL(&STR(1)+&STR(2))", Evaluate::Yes), Outcome(Raised{852, 17}));
     in.exec.scanLimit = 2;
-    expectRows({{"&LENGTH(&LENGTH(&STR(abcdefghij)))", "10"}, {"&LENGTH(&A)", "WXYZ"}});
+    expectSubstitutions({{"&LENGTH(&LENGTH(&STR(abcdefghij)))", "10"}, {"&LENGTH(&A)", "WXYZ"}});
 }
 
 // A pass whose output holds no "&" and no pending call outside protected
@@ -113,7 +102,7 @@ TEST_F(SubstitutionTest, RescansExactlyWhatStillNeedsIt) {
     set("A", "&B");
     set("B", "X");
     set("Amp", "a & b");
-    expectRows({
+    expectSubstitutions({
         {"&NRSTR(&A)&A", "&BX"},
         {"&A&NRSTR(&A)", "X&B"},
         {"&STR(&A)&NRSTR(&A)", "X&B"},
@@ -126,7 +115,7 @@ TEST_F(SubstitutionTest, RescansExactlyWhatStillNeedsIt) {
         {"&SYSLC(&&A)", "&a"},
     });
     in.exec.scanLimit = 1;
-    expectRows({
+    expectSubstitutions({
         {"&NRSTR(&A)&A", "&B&B"},
         {"&LENGTH(&NRSTR(&A))", "&B"},
         {"&SYSCAPS(& b)", "& B"},
@@ -156,7 +145,7 @@ TEST_F(SubstitutionTest, SpecialBytesAtEveryOffsetOfAValue) {
 }
 
 TEST_F(SubstitutionTest, MarkerBytesOfAStatementFollowTheirMeaning) {
-    expectRows({
+    expectSubstitutions({
         {"a\xFE" "b", "ab"},
         {"a\xFD" "b", "a&b"},
         {"a\xFF\x86" "b", "a\xFF\x86" "b"},
@@ -177,7 +166,7 @@ TEST_F(SubstitutionTest, MarkerBytesOfValuesComeOutUnchanged) {
     set("Needle", "\xFDz");
     set("Open", "&STR(x");
     set("Close", "a)b");
-    expectRows({
+    expectSubstitutions({
         {"&Raw", raw},
         {"[&Raw]", "[" + raw + "]"},
         {"&STR(&Raw)", raw},
