@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "conditions/conditions.h"
 #include "exec/executor.h"
 #include "expr/tokenizer.h"
 #include "interpreter.h"
 #include "loader/loader.h"
-#include "loader/messages.h"
 
 namespace korven {
 

@@ -5,13 +5,13 @@
 #include <string_view>
 #include <tuple>
 
+#include "conditions/conditions.h"
 #include "exec/exec_statements.h"
 #include "exec/exec_text.h"
 #include "expr/evaluator.h"
 #include "expr/substitution.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
-#include "loader/messages.h"
 
 namespace korven {
 

@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
+#include "conditions/conditions.h"
 #include "exec/exec_statements.h"
 #include "expr/char_classes.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
 #include "io/io_statements.h"
-#include "loader/messages.h"
 #include "proc/proc_statements.h"
 
 namespace korven {

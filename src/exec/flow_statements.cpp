@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "conditions/conditions.h"
 #include "exec/exec_statements.h"
 #include "exec/exec_text.h"
 #include "expr/evaluator.h"
 #include "expr/substitution.h"
 #include "interpreter.h"
-#include "loader/messages.h"
 
 namespace korven {
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "conditions/conditions.h"
 #include "exec/exec_statements.h"
 #include "exec/exec_text.h"
 #include "exec/executor.h"
@@ -19,7 +20,6 @@
 #include "expr/variable_store.h"
 #include "interpreter.h"
 #include "loader/generated_texts.h"
-#include "loader/messages.h"
 
 namespace korven {
 

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "conditions/conditions.h"
 #include "expr/char_classes.h"
 #include "expr/evaluator.h"
 #include "expr/marked_text.h"
 #include "expr/tokenizer.h"
 #include "interpreter.h"
-#include "loader/messages.h"
 
 namespace korven {
 

@@ -3,12 +3,12 @@
 #include <optional>
 #include <vector>
 
+#include "conditions/conditions.h"
 #include "expr/char_classes.h"
 #include "expr/marked_text.h"
 #include "expr/tokenizer.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
-#include "loader/messages.h"
 
 namespace korven {
 

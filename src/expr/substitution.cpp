@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "conditions/conditions.h"
 #include "expr/builtins.h"
 #include "expr/byte_scan.h"
 #include "expr/char_classes.h"
@@ -9,7 +10,6 @@
 #include "expr/expr_state.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
-#include "loader/messages.h"
 
 namespace korven {
 

@@ -3,10 +3,10 @@
 #include <array>
 #include <cstdint>
 
+#include "conditions/conditions.h"
 #include "expr/evaluator.h"
 #include "expr/tokenizer.h"
 #include "interpreter.h"
-#include "loader/messages.h"
 
 namespace korven {
 

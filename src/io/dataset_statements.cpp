@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "conditions/conditions.h"
 #include "exec/executor.h"
 #include "expr/char_classes.h"
 #include "expr/substitution.h"
@@ -10,7 +11,6 @@
 #include "interpreter.h"
 #include "io/io_statements.h"
 #include "io/operands.h"
-#include "loader/messages.h"
 
 namespace korven {
 

@@ -3,12 +3,12 @@
 // file.
 #include <string>
 
+#include "conditions/conditions.h"
 #include "expr/substitution.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
 #include "io/io_statements.h"
 #include "io/operands.h"
-#include "loader/messages.h"
 
 namespace korven {
 

@@ -3,13 +3,13 @@
 #include <optional>
 #include <string>
 
+#include "conditions/conditions.h"
 #include "expr/char_classes.h"
 #include "expr/substitution.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
 #include "io/io_statements.h"
 #include "io/operands.h"
-#include "loader/messages.h"
 
 namespace korven {
 

@@ -3,8 +3,8 @@
 // statement runs.
 #include <array>
 
+#include "conditions/conditions.h"
 #include "interpreter.h"
-#include "loader/messages.h"
 #include "loader/statement_builder.h"
 
 namespace korven::loading {

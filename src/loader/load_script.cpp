@@ -1,8 +1,8 @@
 #include "loader/loader.h"
 
+#include "conditions/conditions.h"
 #include "driver/driver.h"
 #include "interpreter.h"
-#include "loader/messages.h"
 #include "loader/statement_builder.h"
 
 namespace korven {

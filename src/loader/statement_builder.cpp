@@ -1,9 +1,9 @@
 #include "loader/statement_builder.h"
 
+#include "conditions/conditions.h"
 #include "expr/char_classes.h"
 #include "interpreter.h"
 #include "loader/keywords.h"
-#include "loader/messages.h"
 
 namespace korven::loading {
 

@@ -2,12 +2,12 @@
 // a scope of its own that reaches only the top-level GLOBAL variables.
 #include <string>
 
+#include "conditions/conditions.h"
 #include "driver/driver.h"
 #include "exec/executor.h"
 #include "expr/char_classes.h"
 #include "expr/substitution.h"
 #include "interpreter.h"
-#include "loader/messages.h"
 #include "proc/call_frame.h"
 #include "proc/proc_statements.h"
 

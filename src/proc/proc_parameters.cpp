@@ -7,10 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "conditions/conditions.h"
 #include "expr/char_classes.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
-#include "loader/messages.h"
 #include "proc/proc_statements.h"
 
 namespace korven {

@@ -2,10 +2,10 @@
 // its own, on the same statement list, from the procedure's label.
 #include <string>
 
+#include "conditions/conditions.h"
 #include "exec/executor.h"
 #include "expr/substitution.h"
 #include "interpreter.h"
-#include "loader/messages.h"
 #include "proc/call_frame.h"
 #include "proc/proc_statements.h"
 

@@ -9,11 +9,11 @@
 #include <variant>
 #include <vector>
 
+#include "conditions/conditions.h"
 #include "expr/evaluator.h"
 #include "expr/substitution.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
-#include "loader/messages.h"
 #include "platform/fake_platform.h"
 
 namespace korven {

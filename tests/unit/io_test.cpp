@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "conditions/conditions.h"
 #include "exec/executor.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
 #include "io/command_words.h"
 #include "io/io_statements.h"
-#include "loader/messages.h"
 #include "platform/fake_platform.h"
 
 namespace korven {

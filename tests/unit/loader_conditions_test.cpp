@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "conditions/conditions.h"
 #include "interpreter.h"
-#include "loader/messages.h"
 #include "platform/fake_platform.h"
 
 namespace korven {

@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
+#include "conditions/conditions.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
-#include "loader/messages.h"
 #include "platform/fake_platform.h"
 #include "proc/proc_statements.h"
 

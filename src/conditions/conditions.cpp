@@ -1,4 +1,4 @@
-#include "loader/messages.h"
+#include "conditions/conditions.h"
 
 #include <array>
 #include <string>
