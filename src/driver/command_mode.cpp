@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "driver/driver.h"
-#include "expr/char_classes.h"
-#include "expr/tokenizer.h"
 #include "interpreter.h"
+#include "text/char_classes.h"
+#include "text/tokenizer.h"
 
 namespace korven {
 

@@ -5,9 +5,9 @@
 
 #include "conditions/conditions.h"
 #include "exec/executor.h"
-#include "expr/tokenizer.h"
 #include "interpreter.h"
 #include "loader/loader.h"
+#include "text/tokenizer.h"
 
 namespace korven {
 

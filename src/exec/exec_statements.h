@@ -3,7 +3,7 @@
 // statement set and scan just after the keyword of the record's text.
 
 #include "exec/flow.h"
-#include "expr/tokenizer.h"
+#include "text/tokenizer.h"
 
 namespace korven {
 

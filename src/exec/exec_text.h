@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "expr/char_classes.h"
+#include "text/char_classes.h"
 
 namespace korven {
 

@@ -5,11 +5,11 @@
 
 #include "conditions/conditions.h"
 #include "exec/exec_statements.h"
-#include "expr/char_classes.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
 #include "io/io_statements.h"
 #include "proc/proc_statements.h"
+#include "text/char_classes.h"
 
 namespace korven {
 

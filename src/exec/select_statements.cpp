@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "exec/exec_statements.h"
-#include "expr/char_classes.h"
 #include "expr/evaluator.h"
 #include "expr/substitution.h"
 #include "interpreter.h"
 #include "loader/generated_texts.h"
+#include "text/char_classes.h"
 
 namespace korven {
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "conditions/conditions.h"
-#include "expr/char_classes.h"
 #include "expr/evaluator.h"
-#include "expr/marked_text.h"
-#include "expr/tokenizer.h"
 #include "interpreter.h"
+#include "text/char_classes.h"
+#include "text/marked_text.h"
+#include "text/tokenizer.h"
 
 namespace korven {
 

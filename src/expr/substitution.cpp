@@ -4,12 +4,12 @@
 
 #include "conditions/conditions.h"
 #include "expr/builtins.h"
-#include "expr/byte_scan.h"
-#include "expr/char_classes.h"
 #include "expr/evaluator.h"
 #include "expr/expr_state.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
+#include "text/byte_scan.h"
+#include "text/char_classes.h"
 
 namespace korven {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "expr/marked_text.h"
+#include "text/marked_text.h"
 
 namespace korven {
 

@@ -5,8 +5,8 @@
 
 #include "conditions/conditions.h"
 #include "expr/evaluator.h"
-#include "expr/tokenizer.h"
 #include "interpreter.h"
+#include "text/tokenizer.h"
 
 namespace korven {
 

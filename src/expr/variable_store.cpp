@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "expr/char_classes.h"
 #include "expr/system_variables.h"
-#include "expr/tokenizer.h"
 #include "interpreter.h"
+#include "text/char_classes.h"
+#include "text/tokenizer.h"
 
 namespace korven {
 

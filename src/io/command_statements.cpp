@@ -5,12 +5,12 @@
 
 #include "driver/driver.h"
 #include "exec/executor.h"
-#include "expr/char_classes.h"
 #include "expr/substitution.h"
 #include "interpreter.h"
 #include "io/command_words.h"
 #include "io/io_statements.h"
 #include "io/operands.h"
+#include "text/char_classes.h"
 
 namespace korven {
 

@@ -1,7 +1,7 @@
 #include "io/command_words.h"
 
-#include "expr/char_classes.h"
 #include "platform/platform.h"
+#include "text/char_classes.h"
 
 namespace korven {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "exec/flow.h"
-#include "expr/tokenizer.h"
+#include "text/tokenizer.h"
 
 namespace korven {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "expr/char_classes.h"
-#include "expr/marked_text.h"
 #include "expr/substitution.h"
 #include "interpreter.h"
+#include "text/char_classes.h"
+#include "text/marked_text.h"
 
 namespace korven {
 

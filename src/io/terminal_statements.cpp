@@ -4,12 +4,12 @@
 #include <string>
 
 #include "conditions/conditions.h"
-#include "expr/char_classes.h"
 #include "expr/substitution.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
 #include "io/io_statements.h"
 #include "io/operands.h"
+#include "text/char_classes.h"
 
 namespace korven {
 

@@ -1,6 +1,6 @@
 #include "loader/keywords.h"
 
-#include "expr/tokenizer.h"
+#include "text/tokenizer.h"
 
 namespace korven {
 

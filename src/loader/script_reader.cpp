@@ -1,6 +1,6 @@
 #include "loader/script_reader.h"
 
-#include "expr/char_classes.h"
+#include "text/char_classes.h"
 
 namespace korven {
 

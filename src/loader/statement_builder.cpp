@@ -1,9 +1,9 @@
 #include "loader/statement_builder.h"
 
 #include "conditions/conditions.h"
-#include "expr/char_classes.h"
 #include "interpreter.h"
 #include "loader/keywords.h"
+#include "text/char_classes.h"
 
 namespace korven::loading {
 

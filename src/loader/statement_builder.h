@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "expr/tokenizer.h"
 #include "loader/script_reader.h"
 #include "loader/statement.h"
+#include "text/tokenizer.h"
 
 namespace korven {
 

@@ -5,11 +5,11 @@
 #include "conditions/conditions.h"
 #include "driver/driver.h"
 #include "exec/executor.h"
-#include "expr/char_classes.h"
 #include "expr/substitution.h"
 #include "interpreter.h"
 #include "proc/call_frame.h"
 #include "proc/proc_statements.h"
+#include "text/char_classes.h"
 
 namespace korven {
 

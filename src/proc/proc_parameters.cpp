@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "conditions/conditions.h"
-#include "expr/char_classes.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
 #include "proc/proc_statements.h"
+#include "text/char_classes.h"
 
 namespace korven {
 

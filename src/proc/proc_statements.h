@@ -2,7 +2,7 @@
 // PROC parameter binding, SYSCALL and nested scripts.
 
 #include "exec/flow.h"
-#include "expr/tokenizer.h"
+#include "text/tokenizer.h"
 
 namespace korven {
 

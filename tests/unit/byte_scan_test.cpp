@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "expr/byte_scan.h"
+#include "text/byte_scan.h"
 
 namespace korven {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "expr/marked_text.h"
-#include "expr/tokenizer.h"
+#include "text/marked_text.h"
+#include "text/tokenizer.h"
 
 namespace korven {
 namespace {

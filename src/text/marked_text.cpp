@@ -1,9 +1,9 @@
-#include "expr/marked_text.h"
+#include "text/marked_text.h"
 
 #include <cstring>
 #include <vector>
 
-#include "expr/byte_scan.h"
+#include "text/byte_scan.h"
 
 namespace korven {
 

@@ -1,7 +1,7 @@
-#include "expr/tokenizer.h"
+#include "text/tokenizer.h"
 
-#include "expr/char_classes.h"
-#include "expr/marked_text.h"
+#include "text/char_classes.h"
+#include "text/marked_text.h"
 
 namespace korven {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "expr/char_classes.h"
+#include "text/char_classes.h"
 
 namespace korven {
 
