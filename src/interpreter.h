@@ -4,12 +4,12 @@
 
 #include <string_view>
 
-#include "driver/driver_state.h"
 #include "exec/control_options.h"
 #include "exec/exec_state.h"
 #include "expr/expr_state.h"
 #include "expr/variable_store.h"
 #include "io/allocations.h"
+#include "io/startup_environment.h"
 #include "loader/loader_state.h"
 #include "loader/statement.h"
 #include "platform/platform.h"
@@ -22,7 +22,7 @@ struct Interpreter {
     Interpreter& operator=(const Interpreter&) = delete;
 
     Platform& platform;
-    DriverState driver;
+    StartupEnvironment startup;
     Script script;
     LoaderState loader;
     ControlOptions options;

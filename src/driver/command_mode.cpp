@@ -1,10 +1,13 @@
 // Command mode: the banner and the "-->" prompt loop.
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "driver/driver.h"
 #include "interpreter.h"
+#include "io/command_services.h"
+#include "run/run.h"
 #include "text/char_classes.h"
 #include "text/tokenizer.h"
 
@@ -56,13 +59,6 @@ std::string_view firstWord(std::string_view line) {
     return line.substr(0, end);
 }
 
-std::string_view trimmed(std::string_view text) {
-    std::size_t start = 0, end = text.size();
-    while (start < end && isBlank(text[start])) ++start;
-    while (end > start && isBlank(text[end - 1])) --end;
-    return text.substr(start, end - start);
-}
-
 void handToInterpreter(Interpreter& in, const std::string& line) {
     in.platform.flushOut();
     in.platform.runShell(commandInterpreter(in), line);
@@ -80,18 +76,6 @@ void runInternalCommand(Interpreter& in, std::string_view word, const std::strin
 
 }  // namespace
 
-int changeDirectoryCommand(Interpreter& in, std::string_view operand) {
-    std::string_view directory = trimmed(operand);
-    if (directory.empty()) {
-        in.write(in.platform.currentDirectory() + "\n");
-        return 0;
-    }
-    auto path = in.platform.resolvePath(directory);
-    if (path && in.platform.changeDirectory(*path)) return 0;
-    in.write("Invalid directory\n");
-    return 1;
-}
-
 int runCommandMode(Interpreter& in) {
     writeBanner(in);
     std::string line;
@@ -106,13 +90,12 @@ int runCommandMode(Interpreter& in) {
             runInternalCommand(in, word, line);
             continue;
         }
-        in.driver.scriptName = std::string(word);
-        if (!resolveScript(in)) {
+        std::optional<std::string> path = resolveScript(in, word);
+        if (!path) {
             handToInterpreter(in, line);
             continue;
         }
-        in.driver.parameterText = line.substr(word.size());
-        runTopLevel(in);
+        runTopLevel(in, *path, line.substr(word.size()));
         releaseRun(in);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "loader/statement.h"
 
@@ -39,6 +40,9 @@ struct ExecState {
     std::int16_t scanLimit = 16;
     int nestingLevel = 0;       // nested scripts running
     int procedureDepth = 0;     // SYSCALLs running, in every script of the nest
+    // What the next PROC statement binds: the parameter string of the
+    // script or of the SYSCALL that entered it.
+    std::string parameterText;
 };
 
 }  // namespace korven

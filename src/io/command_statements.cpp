@@ -3,10 +3,10 @@
 // first word is started directly.
 #include <string>
 
-#include "driver/driver.h"
 #include "exec/executor.h"
 #include "expr/substitution.h"
 #include "interpreter.h"
+#include "io/command_services.h"
 #include "io/command_words.h"
 #include "io/io_statements.h"
 #include "io/operands.h"

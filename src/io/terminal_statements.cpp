@@ -78,7 +78,7 @@ Flow writeText(Interpreter& in, Tokenizer& scan, std::string_view keyword, std::
 }
 
 std::string interactiveInterpreter(Interpreter& in) {
-    if (!in.driver.savedComspec.empty()) return in.driver.savedComspec;
+    if (!in.startup.savedComspec.empty()) return in.startup.savedComspec;
     if (auto shell = in.platform.getEnv("SHELL"); shell && !shell->empty()) return *shell;
     return "/bin/sh";
 }
@@ -116,8 +116,8 @@ Flow executeTermin(Interpreter& in, Tokenizer&) {
     in.platform.setEnv("PROMPT", std::string(terminPrompt));
     in.platform.setEnv("PS1", std::string(terminShellPrompt));
     int result = in.platform.runInteractive(interactiveInterpreter(in));
-    bool promptWasSet = in.driver.promptWasSet || !in.driver.savedPrompt.empty();
-    in.platform.setEnv("PROMPT", promptWasSet ? std::optional<std::string>(in.driver.savedPrompt) : std::nullopt);
+    bool promptWasSet = in.startup.promptWasSet || !in.startup.savedPrompt.empty();
+    in.platform.setEnv("PROMPT", promptWasSet ? std::optional<std::string>(in.startup.savedPrompt) : std::nullopt);
     in.platform.setEnv("PS1", shellPrompt);
     raiseCondition(in, result, 0);
     return Flow::advance();

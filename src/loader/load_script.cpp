@@ -1,7 +1,6 @@
 #include "loader/loader.h"
 
 #include "conditions/conditions.h"
-#include "driver/driver.h"
 #include "interpreter.h"
 #include "loader/statement_builder.h"
 
@@ -48,10 +47,8 @@ bool loadScriptText(Interpreter& in, std::string_view bytes) {
     return !in.loader.loadFailed;
 }
 
-int loadScript(Interpreter& in) {
+int loadScript(Interpreter& in, const std::string& name) {
     resetForLoad(in);
-    resolveScript(in);
-    const std::string& name = in.driver.scriptName;
     auto path = in.platform.resolvePath(name);
     auto bytes = path && in.platform.isRegularFile(*path) ? in.platform.readWholeFile(*path) : std::nullopt;
     if (!bytes) {

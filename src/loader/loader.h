@@ -1,15 +1,17 @@
 #pragma once
 // Loading a script file into the statement list.
 
+#include <string>
 #include <string_view>
 
 namespace korven {
 
 struct Interpreter;
 
-// Loads driver.scriptName: 0 when the script loaded without error, 12
-// otherwise (its messages already written).
-int loadScript(Interpreter& in);
+// Loads the script file of that name (matched without regard to case): 0
+// when the script loaded without error, 12 otherwise (its messages already
+// written).
+int loadScript(Interpreter& in, const std::string& name);
 
 // Builds the statement list from the bytes of a script file, appending to
 // the current (reset) loader state; reports load errors as found. Gives

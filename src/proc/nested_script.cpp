@@ -3,12 +3,12 @@
 #include <string>
 
 #include "conditions/conditions.h"
-#include "driver/driver.h"
 #include "exec/executor.h"
 #include "expr/substitution.h"
 #include "interpreter.h"
 #include "proc/call_frame.h"
 #include "proc/proc_statements.h"
+#include "run/run.h"
 #include "text/char_classes.h"
 
 namespace korven {
@@ -60,12 +60,12 @@ Flow executeNestedScript(Interpreter& in, Tokenizer& scan) {
     while (nameEnd < rest.size() && !isBlank(rest[nameEnd])) ++nameEnd;
     std::size_t parametersStart = nameEnd;
     while (parametersStart < rest.size() && isBlank(rest[parametersStart])) ++parametersStart;
-    in.driver.scriptName = std::string(rest.substr(nameStart, nameEnd - nameStart));
-    in.driver.parameterText = std::string(rest.substr(parametersStart));
+    std::string_view name = rest.substr(nameStart, nameEnd - nameStart);
+    std::string parameters(rest.substr(parametersStart));
 
     {
         NestedRun run(in);
-        in.codes.lastcc = static_cast<std::int16_t>(loadAndRun(in));
+        in.codes.lastcc = static_cast<std::int16_t>(loadAndRun(in, name, std::move(parameters)));
     }
     // An EXIT ends the nested script only; a QUIT, or an error that ended
     // it, also ends every caller up to one that has NOFLUSH or MAIN on.

@@ -130,7 +130,7 @@ Declaration readDeclaration(Interpreter& in, Tokenizer& scan) {
 class Binder {
 public:
     Binder(Interpreter& in, const Declaration& declaration, bool prompting)
-        : in(in), declaration(declaration), prompting(prompting), text(in.driver.parameterText) {}
+        : in(in), declaration(declaration), prompting(prompting), text(in.exec.parameterText) {}
 
     void bind() {
         text = upperCased(text);

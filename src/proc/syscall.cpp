@@ -60,7 +60,7 @@ Flow executeSyscall(Interpreter& in, Tokenizer& scan) {
     exposeTopLevelGlobals(in);
     {
         ProcedureCall call(in);
-        in.driver.parameterText = std::move(parameters);
+        in.exec.parameterText = std::move(parameters);
         in.codes.lastcc = static_cast<std::int16_t>(runScript(in, start));
     }
     // The procedure ended by EXIT or by an error that ends its callers.

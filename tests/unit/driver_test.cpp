@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "io/command_services.h"
+#include "run/run.h"
 #include "interpreter.h"
 #include "platform/fake_platform.h"
 
@@ -21,7 +23,7 @@ struct ResolveRow {
     std::string name;
     std::string path;       // environment PATH; empty leaves it unset
     bool found;
-    std::string resolved;   // scriptName afterwards
+    std::string resolved;   // the path found, else the file name tried
 };
 
 class ResolveScript : public ::testing::Test {
@@ -60,18 +62,16 @@ TEST_F(ResolveScript, FollowsTheSearchRules) {
     for (const ResolveRow& row : rows) {
         if (row.path.empty()) platform.environment.erase("PATH");
         else platform.environment["PATH"] = row.path;
-        in.driver.scriptName = row.name;
-        EXPECT_EQ(resolveScript(in), row.found) << row.name;
-        EXPECT_EQ(in.driver.scriptName, row.resolved) << row.name;
+        std::optional<std::string> path = resolveScript(in, row.name);
+        EXPECT_EQ(path.has_value(), row.found) << row.name;
+        EXPECT_EQ(path.value_or(scriptFileName(row.name)), row.resolved) << row.name;
     }
 }
 
 TEST_F(ResolveScript, EmptyPathEntryMeansTheCurrentDirectory) {
     platform.files["/elsewhere/far.krv"] = "write x\n";
     platform.environment["PATH"] = "/lib1::/lib3";
-    in.driver.scriptName = "tool";
-    EXPECT_TRUE(resolveScript(in));
-    EXPECT_EQ(in.driver.scriptName, "/lib3/tool.krv");
+    EXPECT_EQ(resolveScript(in, "tool"), "/lib3/tool.krv");
 }
 
 int countOf(const std::string& text, const std::string& part) {

@@ -139,7 +139,7 @@ TEST_F(IoTest, WriteKeepsBlanksAfterTheFirst) {
 
 TEST_F(IoTest, TerminSetsThePromptsForTheInterpreterAndPutsThemBack) {
     fake.environment["PS1"] = "$ ";
-    in.driver.savedComspec = "/bin/bash";
+    in.startup.savedComspec = "/bin/bash";
     run(executeTermin, "TERMIN");
     EXPECT_EQ(fake.ranCommands, (std::vector<std::string>{"interactive: /bin/bash"}));
     EXPECT_EQ(fake.interactiveEnvironment["PROMPT"], "{\"EXIT\" TO RETURN} $P$G");
@@ -147,8 +147,8 @@ TEST_F(IoTest, TerminSetsThePromptsForTheInterpreterAndPutsThemBack) {
     EXPECT_EQ(fake.environment.count("PROMPT"), 0u);   // unset before, unset after
     EXPECT_EQ(fake.environment["PS1"], "$ ");
 
-    in.driver.savedPrompt = "$P>";
-    in.driver.promptWasSet = true;
+    in.startup.savedPrompt = "$P>";
+    in.startup.promptWasSet = true;
     run(executeTermin, "TERMIN");
     EXPECT_EQ(fake.environment["PROMPT"], "$P>");
 }

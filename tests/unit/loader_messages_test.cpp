@@ -7,6 +7,7 @@
 #include "interpreter.h"
 #include "loader/loader.h"
 #include "platform/fake_platform.h"
+#include "run/run.h"
 
 namespace korven {
 namespace {
@@ -19,8 +20,7 @@ protected:
     // Loads the script as the file t.krv; gives loadScript's result.
     int loadFile(const std::string& script) {
         platform.files["/work/t.krv"] = script;
-        in.driver.scriptName = "t";
-        return loadScript(in);
+        return loadScript(in, "t.krv");
     }
 };
 
@@ -77,8 +77,7 @@ TEST_F(LoadMessagesTest, EveryLoadTimeMessageHasItsText) {
         FakePlatform fake;
         Interpreter fresh(fake);
         fake.files["/work/t.krv"] = row.script;
-        fresh.driver.scriptName = "t";
-        EXPECT_EQ(loadScript(fresh), 12) << row.script;
+        EXPECT_EQ(loadScript(fresh, "t.krv"), 12) << row.script;
         EXPECT_EQ(fake.output, std::string(row.output) + "Execution Terminated\n") << row.script;
     }
 }
@@ -109,8 +108,7 @@ TEST_F(LoadMessagesTest, OneLoadReportsEveryError) {
 }
 
 TEST_F(LoadMessagesTest, MissingScriptCannotBeOpened) {
-    in.driver.scriptName = "nosuch";
-    EXPECT_EQ(loadScript(in), 12);
+    EXPECT_EQ(loadAndRun(in, "nosuch", ""), 12);
     EXPECT_EQ(platform.output, "Cannot open nosuch.krv\n");
 }
 

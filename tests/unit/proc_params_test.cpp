@@ -39,7 +39,7 @@ struct ParamsTest : ::testing::Test {
         in.script.statementList = {proc};
         in.script.head = 0;
         in.exec.currentStatement = 0;
-        in.driver.parameterText = parameters;
+        in.exec.parameterText = parameters;
         platform.inputLines = std::move(answers);
         platform.output.clear();
 
@@ -52,7 +52,7 @@ struct ParamsTest : ::testing::Test {
             result.error = std::make_pair(static_cast<int>(raised.code), raised.message);
         }
         result.output = platform.output;
-        result.parameterText = in.driver.parameterText;
+        result.parameterText = in.exec.parameterText;
         return result;
     }
 

@@ -1,8 +1,9 @@
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "driver/driver.h"
 #include "interpreter.h"
+#include "run/run.h"
 
 namespace korven {
 
@@ -44,22 +45,24 @@ std::optional<std::string> existingScript(Interpreter& in, std::string_view name
 
 }  // namespace
 
-bool resolveScript(Interpreter& in) {
-    std::string& name = in.driver.scriptName;
-    if (!hasExtension(name)) name += scriptExtension;
+std::string scriptFileName(std::string_view name) {
+    std::string fileName(name);
+    if (!hasExtension(fileName)) fileName += scriptExtension;
+    return fileName;
+}
+
+std::optional<std::string> resolveScript(Interpreter& in, std::string_view name) {
+    std::string fileName = scriptFileName(name);
     // A wildcard would otherwise match a file literally named so, which the
     // search of the command interpreter never does.
-    if (hasWildcard(name)) return false;
-    if (auto path = existingScript(in, name)) {
-        name = *path;
-        return true;
-    }
-    if (hasDirectoryPart(name)) return false;
+    if (hasWildcard(fileName)) return std::nullopt;
+    if (auto path = existingScript(in, fileName)) return path;
+    if (hasDirectoryPart(fileName)) return std::nullopt;
 
     // The current directory was tried above; the PATH entries follow. An
     // empty entry stands for the current directory, as for the shell.
     std::string searchPath = in.platform.getEnv("PATH").value_or(std::string());
-    if (searchPath.empty()) return false;
+    if (searchPath.empty()) return std::nullopt;
     std::size_t start = 0;
     while (start <= searchPath.size()) {
         std::size_t end = searchPath.find(':', start);
@@ -67,14 +70,11 @@ bool resolveScript(Interpreter& in) {
         std::string_view directory = std::string_view(searchPath).substr(start, end - start);
         std::string candidate(directory.empty() ? std::string_view(".") : directory);
         candidate += '/';
-        candidate += name;
-        if (auto path = existingScript(in, candidate)) {
-            name = *path;
-            return true;
-        }
+        candidate += fileName;
+        if (auto path = existingScript(in, candidate)) return path;
         start = end + 1;
     }
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace korven

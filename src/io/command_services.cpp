@@ -1,0 +1,49 @@
+#include "io/command_services.h"
+
+#include <algorithm>
+#include <array>
+
+#include "interpreter.h"
+#include "text/char_classes.h"
+#include "text/tokenizer.h"
+
+namespace korven {
+
+namespace {
+
+// In the order the command interpreter lists them.
+constexpr std::array<std::string_view, 11> internalCommandNames{
+    "cls", "copy", "dir", "del", "ren", "rename", "cd", "chdir", "type", "time", "date",
+};
+
+std::string_view trimmed(std::string_view text) {
+    std::size_t start = 0, end = text.size();
+    while (start < end && isBlank(text[start])) ++start;
+    while (end > start && isBlank(text[end - 1])) --end;
+    return text.substr(start, end - start);
+}
+
+}  // namespace
+
+bool isInternalCommand(std::string_view word) {
+    return std::any_of(internalCommandNames.begin(), internalCommandNames.end(),
+                       [word](std::string_view name) { return equalsIgnoreCase(word, name); });
+}
+
+std::string commandInterpreter(const Interpreter& in) {
+    return in.startup.savedComspec.empty() ? std::string("/bin/sh") : in.startup.savedComspec;
+}
+
+int changeDirectoryCommand(Interpreter& in, std::string_view operand) {
+    std::string_view directory = trimmed(operand);
+    if (directory.empty()) {
+        in.write(in.platform.currentDirectory() + "\n");
+        return 0;
+    }
+    auto path = in.platform.resolvePath(directory);
+    if (path && in.platform.changeDirectory(*path)) return 0;
+    in.write("Invalid directory\n");
+    return 1;
+}
+
+}  // namespace korven

@@ -1,0 +1,61 @@
+#include "run/run.h"
+
+#include <utility>
+
+#include "conditions/conditions.h"
+#include "exec/executor.h"
+#include "interpreter.h"
+#include "loader/loader.h"
+
+namespace korven {
+
+namespace {
+
+constexpr int loadFailedCode = 12;
+
+}  // namespace
+
+void resetSessionState(Interpreter& in) {
+    in.exec.nestingLevel = 0;
+    in.loader.globalCount = 0;
+    in.exec.quitRequested = false;
+}
+
+void resetRunState(Interpreter& in) {
+    in.store.globalDeclarations.clear();
+    in.allocations.closeAll();
+    in.exec.errorRoutine = noStatement;
+    in.exec.errorMode = ErrorMode::ErrorOff;
+    in.exec.inErrorRoutine = false;
+}
+
+int loadAndRun(Interpreter& in, std::string_view name, std::string parameters) {
+    std::optional<std::string> path = resolveScript(in, name);
+    in.exec.parameterText = std::move(parameters);
+    if (loadScript(in, path ? *path : scriptFileName(name)) != 0) return loadFailedCode;
+    return runScript(in, in.script.head);
+}
+
+int runTopLevel(Interpreter& in, std::string_view name, std::string parameters) {
+    resetRunState(in);
+    try {
+        return loadAndRun(in, name, std::move(parameters));
+    } catch (const ConditionRaised& raised) {
+        // Only the statement cycle catches conditions; one raised outside a
+        // run still ends the run with its code rather than the program.
+        return raised.code;
+    }
+}
+
+void releaseRun(Interpreter& in) {
+    in.allocations.closeAll();
+    in.script = Script{};
+    in.store = VariableStore{};
+    in.datasetSearch = DatasetSearch{};
+    in.loader = LoaderState{};
+    in.options = ControlOptions{};
+    in.codes = ConditionCodes{};
+    in.exec = ExecState{};
+}
+
+}  // namespace korven
