@@ -1,0 +1,3 @@
+/* The small script nest.rexx calls. */
+parse arg x
+return x // 100

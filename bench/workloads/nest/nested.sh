@@ -1,0 +1,2 @@
+# The small script nest.sh runs.
+exit $(( x % 100 ))
