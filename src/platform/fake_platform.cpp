@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
+#include <string_view>
 
 namespace korven {
 
@@ -80,28 +82,83 @@ void FakePlatform::setEnv(const std::string& name, const std::optional<std::stri
 }
 
 std::string FakePlatform::absolute(std::string_view name) const {
-    std::string path(name);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    if (!path.empty() && path[0] == '/') return path;
-    if (path.rfind("./", 0) == 0) path = path.substr(2);
-    return workingDirectory + "/" + path;
-}
-
-std::optional<std::string> FakePlatform::resolvePath(std::string_view name) {
-    std::string path = absolute(name);
-    if (files.count(path)) return path;
-    for (const auto& [candidate, content] : files) {
-        if (candidate.size() == path.size() &&
-            std::equal(candidate.begin(), candidate.end(), path.begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-            })) {
-            return candidate;
+    std::string written(name);
+    std::replace(written.begin(), written.end(), '\\', '/');
+    if (written.empty() || written[0] != '/') written = workingDirectory + "/" + written;
+    std::vector<std::string_view> components;
+    std::string_view rest(written);
+    while (!rest.empty()) {
+        std::size_t slash = rest.find('/');
+        std::string_view component = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        if (component.empty() || component == ".") continue;
+        if (component == "..") {
+            if (!components.empty()) components.pop_back();
+            continue;
         }
+        components.push_back(component);
     }
-    return std::nullopt;
+    std::string path;
+    for (std::string_view component : components) {
+        path += '/';
+        path += component;
+    }
+    return path.empty() ? "/" : path;
 }
 
-bool FakePlatform::isRegularFile(const std::string& path) { return files.count(absolute(path)) > 0; }
+bool FakePlatform::isProgram(const std::string& absolutePath) const {
+    return programs.count(absolutePath) > 0 || startFailures.count(absolutePath) > 0;
+}
+
+namespace {
+
+template <typename Map>
+bool holdsPathUnder(const Map& entries, const std::string& prefix) {
+    auto next = entries.lower_bound(prefix);
+    return next != entries.end() && next->first.compare(0, prefix.size(), prefix) == 0;
+}
+
+template <typename Map>
+void addNamesUnder(const Map& entries, const std::string& prefix, std::set<std::string>& names) {
+    for (auto at = entries.lower_bound(prefix); at != entries.end() && at->first.compare(0, prefix.size(), prefix) == 0;
+         ++at) {
+        std::string_view rest = std::string_view(at->first).substr(prefix.size());
+        names.emplace(rest.substr(0, rest.find('/')));
+    }
+}
+
+std::string directoryPrefix(const std::string& absolutePath) {
+    return absolutePath == "/" ? absolutePath : absolutePath + "/";
+}
+
+}  // namespace
+
+bool FakePlatform::isDirectory(const std::string& absolutePath) const {
+    std::string prefix = directoryPrefix(absolutePath);
+    return absolutePath == "/" || holdsPathUnder(files, prefix) || holdsPathUnder(programs, prefix) ||
+           holdsPathUnder(startFailures, prefix);
+}
+
+bool FakePlatform::exists(const std::string& path) {
+    std::string full = absolute(path);
+    return files.count(full) > 0 || isProgram(full) || isDirectory(full);
+}
+
+bool FakePlatform::isRegularFile(const std::string& path) {
+    std::string full = absolute(path);
+    return files.count(full) > 0 || isProgram(full);
+}
+
+bool FakePlatform::isExecutableFile(const std::string& path) { return isProgram(absolute(path)); }
+
+std::vector<std::string> FakePlatform::listDirectory(const std::string& directory) {
+    std::string prefix = directoryPrefix(absolute(directory));
+    std::set<std::string> names;
+    addNamesUnder(files, prefix, names);
+    addNamesUnder(programs, prefix, names);
+    addNamesUnder(startFailures, prefix, names);
+    return {names.begin(), names.end()};
+}
 
 std::optional<std::string> FakePlatform::readWholeFile(const std::string& path) {
     auto found = files.find(absolute(path));
@@ -144,22 +201,19 @@ std::vector<FileEntry> FakePlatform::findFiles(std::string_view pattern) {
 }
 
 bool FakePlatform::changeDirectory(const std::string& path) {
-    workingDirectory = absolute(path);
+    std::string full = absolute(path);
+    if (!isDirectory(full)) return false;
+    workingDirectory = full;
     return true;
-}
-
-std::optional<std::string> FakePlatform::findProgram(std::string_view name) {
-    std::string key(name);
-    if (programs.count(key) || startFailures.count(key)) return key;
-    return std::nullopt;
 }
 
 ProgramResult FakePlatform::runProgram(const std::string& path, const std::vector<std::string>& args) {
     std::string line = path;
     for (std::size_t i = 1; i < args.size(); ++i) line += " " + args[i];
     ranCommands.push_back(line);
-    if (auto failure = startFailures.find(path); failure != startFailures.end()) return {failure->second, 0};
-    auto found = programs.find(path);
+    std::string full = absolute(path);
+    if (auto failure = startFailures.find(full); failure != startFailures.end()) return {failure->second, 0};
+    auto found = programs.find(full);
     if (found == programs.end()) return {StartFailure::NotFound, 0};
     return {StartFailure::None, found->second};
 }

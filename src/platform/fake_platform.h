@@ -19,13 +19,14 @@ public:
     std::deque<std::string> inputLines;   // each is one line without "\n"
     // Environment
     std::map<std::string, std::string> environment;
-    // Files by path ("/" separated); directories are implied by paths.
+    // Files by absolute path ("/" separated); directories are implied by
+    // the paths of files and programs.
     std::map<std::string, std::string> files;
     std::map<std::string, LocalTime> modified;
-    std::string workingDirectory = "/work";
-    // Programs: exit status by program name; names absent are not found.
+    std::string workingDirectory = "/cwd";
+    // Executable files: exit status by absolute path.
     std::map<std::string, int> programs;
-    // Programs that are found but fail to start, by program name.
+    // Executable files that fail to start, by absolute path.
     std::map<std::string, StartFailure> startFailures;
     int shellStatus = 0;
     std::vector<std::string> ranCommands;   // "program args..." or "shell: text"
@@ -40,8 +41,10 @@ public:
     std::optional<std::string> getEnv(const std::string& name) override;
     void setEnv(const std::string& name, const std::optional<std::string>& value) override;
 
-    std::optional<std::string> resolvePath(std::string_view name) override;
+    bool exists(const std::string& path) override;
     bool isRegularFile(const std::string& path) override;
+    bool isExecutableFile(const std::string& path) override;
+    std::vector<std::string> listDirectory(const std::string& directory) override;
     std::optional<std::string> readWholeFile(const std::string& path) override;
     std::unique_ptr<InputFile> openInput(const std::string& path) override;
     std::unique_ptr<OutputFile> openOutput(const std::string& path, WriteMode mode) override;
@@ -49,7 +52,6 @@ public:
     std::string currentDirectory() override { return workingDirectory; }
     bool changeDirectory(const std::string& path) override;
 
-    std::optional<std::string> findProgram(std::string_view name) override;
     ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args) override;
     int runShell(const std::string& interpreter, const std::string& text) override;
     int runInteractive(const std::string& interpreter) override;
@@ -57,8 +59,13 @@ public:
 
     LocalTime now() override { return clock; }
 
-    // Full path of a name relative to workingDirectory.
+    // Full path of a name relative to workingDirectory, without "." and
+    // ".." components.
     std::string absolute(std::string_view name) const;
+
+private:
+    bool isProgram(const std::string& absolutePath) const;
+    bool isDirectory(const std::string& absolutePath) const;
 };
 
 }  // namespace korven

@@ -80,11 +80,14 @@ public:
     virtual void setEnv(const std::string& name, const std::optional<std::string>& value) = 0;
 
     // ---- File system ---------------------------------------------------
-    // Reads "\" as "/", tries the name exactly, then matches each component
-    // without regard to ASCII case. Gives the path of an existing entry of
-    // any type, or nullopt.
-    virtual std::optional<std::string> resolvePath(std::string_view name) = 0;
+    // An entry of any type exists at the path.
+    virtual bool exists(const std::string& path) = 0;
     virtual bool isRegularFile(const std::string& path) = 0;
+    // A regular file the program may start.
+    virtual bool isExecutableFile(const std::string& path) = 0;
+    // Every name of the directory ("" is the current one) but "." and "..",
+    // in no particular order; empty when it cannot be read.
+    virtual std::vector<std::string> listDirectory(const std::string& directory) = 0;
     virtual std::optional<std::string> readWholeFile(const std::string& path) = 0;
     virtual std::unique_ptr<InputFile> openInput(const std::string& path) = 0;
     enum class WriteMode { Truncate, Append };
@@ -97,9 +100,6 @@ public:
     virtual bool changeDirectory(const std::string& path) = 0;
 
     // ---- Programs ------------------------------------------------------
-    // Looks a program name up: a name with "/" as that path only, else each
-    // PATH entry in order; case-insensitive names. Regular executable files.
-    virtual std::optional<std::string> findProgram(std::string_view name) = 0;
     // Starts the program with argv = args (args[0] is the program's name)
     // and waits for it.
     virtual ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args) = 0;
@@ -113,7 +113,23 @@ public:
 
     // ---- Clock ---------------------------------------------------------
     virtual LocalTime now() = 0;
+
+    // ---- Names, the same on every platform (path_search.cpp) -------------
+    // Reads "\" as "/", tries the name exactly, then matches each component
+    // without regard to ASCII case. Gives the path of an existing entry of
+    // any type, or nullopt.
+    std::optional<std::string> resolvePath(std::string_view name);
+    // Looks a program name up: a name with "/" as that path only, else each
+    // PATH entry in order; case-insensitive names. Regular executable files.
+    std::optional<std::string> findProgram(std::string_view name);
 };
+
+// Tries "DIRECTORY/name" for each entry of the ":"-separated search list in
+// order, an empty entry standing for the current directory; gives the
+// first answer of accept that is not nullopt.
+std::optional<std::string> searchDirectories(
+    std::string_view searchList, std::string_view name,
+    const std::function<std::optional<std::string>(const std::string& candidate)>& accept);
 
 // Runs the work on a thread with a stack large enough for deep procedure
 // and block nesting, and waits for it.

@@ -1,4 +1,4 @@
-// File system of the POSIX platform: names resolved without regard to case,
+// File system of the POSIX platform: entries and directory listings,
 // whole-file reads, the text streams and the file search of LISTDSI.
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,18 +25,6 @@ std::string withSlashes(std::string_view name) {
     return path;
 }
 
-bool exists(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0;
-}
-
-char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return foldCase(x) == foldCase(y); });
-}
-
 // Every name of a directory but "." and ".."; empty when it cannot be read.
 std::vector<std::string> directoryNames(const std::string& directory) {
     std::vector<std::string> names;
@@ -54,19 +42,6 @@ std::string joined(const std::string& directory, std::string_view name) {
     if (directory.empty()) return std::string(name);
     if (directory.back() == '/') return directory + std::string(name);
     return directory + "/" + std::string(name);
-}
-
-// The entry of the directory named like component: the exact name first,
-// then the first in byte order of those that differ only in case.
-std::optional<std::string> matchComponent(const std::string& directory, std::string_view component) {
-    std::string exact = joined(directory, component);
-    if (component == "." || component == ".." || exists(exact)) return exact;
-    std::optional<std::string> best;
-    for (std::string& name : directoryNames(directory)) {
-        if (sameIgnoringCase(name, component) && (!best || name < *best)) best = std::move(name);
-    }
-    if (!best) return std::nullopt;
-    return joined(directory, *best);
 }
 
 LocalTime localTimeOf(std::time_t stamp) {
@@ -171,23 +146,14 @@ bool PosixOutputFile::close() {
 
 // ---- Names -------------------------------------------------------------------
 
-std::optional<std::string> PosixPlatform::resolvePath(std::string_view name) {
-    std::string path = withSlashes(name);
-    if (path.empty() || holdsNul(path)) return std::nullopt;
-    if (exists(path)) return path;
-    std::string resolved = path[0] == '/' ? "/" : "";
-    std::size_t start = 0;
-    while (start < path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        std::string_view component(path.data() + start, end - start);
-        start = end + 1;
-        if (component.empty()) continue;
-        auto next = matchComponent(resolved, component);
-        if (!next) return std::nullopt;
-        resolved = std::move(*next);
-    }
-    return resolved;
+bool PosixPlatform::exists(const std::string& path) {
+    struct stat info;
+    return !holdsNul(path) && ::stat(path.c_str(), &info) == 0;
+}
+
+std::vector<std::string> PosixPlatform::listDirectory(const std::string& directory) {
+    if (holdsNul(directory)) return {};
+    return directoryNames(directory);
 }
 
 bool PosixPlatform::isRegularFile(const std::string& path) {

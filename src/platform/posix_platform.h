@@ -23,8 +23,10 @@ public:
     std::optional<std::string> getEnv(const std::string& name) override;
     void setEnv(const std::string& name, const std::optional<std::string>& value) override;
 
-    std::optional<std::string> resolvePath(std::string_view name) override;
+    bool exists(const std::string& path) override;
     bool isRegularFile(const std::string& path) override;
+    bool isExecutableFile(const std::string& path) override;
+    std::vector<std::string> listDirectory(const std::string& directory) override;
     std::optional<std::string> readWholeFile(const std::string& path) override;
     std::unique_ptr<InputFile> openInput(const std::string& path) override;
     std::unique_ptr<OutputFile> openOutput(const std::string& path, WriteMode mode) override;
@@ -32,7 +34,6 @@ public:
     std::string currentDirectory() override;
     bool changeDirectory(const std::string& path) override;
 
-    std::optional<std::string> findProgram(std::string_view name) override;
     ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args) override;
     int runShell(const std::string& interpreter, const std::string& text) override;
     int runInteractive(const std::string& interpreter) override;

@@ -1,4 +1,4 @@
-// Started programs of the POSIX platform: lookup on PATH, posix_spawn and
+// Started programs of the POSIX platform: executable files, posix_spawn and
 // the wait, the command interpreter, and wildcard expansion of arguments.
 #include <glob.h>
 #include <spawn.h>
@@ -17,11 +17,6 @@ extern char** environ;
 namespace korven {
 
 namespace {
-
-bool isExecutableFile(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
 
 std::vector<char*> argumentVector(const std::vector<std::string>& args) {
     std::vector<char*> argv;
@@ -76,27 +71,10 @@ int runInterpreter(const std::string& interpreter, const std::vector<std::string
 
 }  // namespace
 
-std::optional<std::string> PosixPlatform::findProgram(std::string_view name) {
-    if (name.empty() || holdsNul(name)) return std::nullopt;
-    std::string written(name);
-    std::replace(written.begin(), written.end(), '\\', '/');
-    if (written.find('/') != std::string::npos) {
-        auto path = resolvePath(written);
-        if (path && isExecutableFile(*path)) return path;
-        return std::nullopt;
-    }
-    std::string searchPath = getEnv("PATH").value_or("");
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t end = searchPath.find(':', start);
-        std::string directory = searchPath.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        // An empty entry names the current directory, as for every POSIX
-        // program lookup; only an explicit entry brings it in.
-        auto path = resolvePath((directory.empty() ? std::string(".") : directory) + "/" + written);
-        if (path && isExecutableFile(*path)) return path;
-        if (end == std::string::npos) return std::nullopt;
-        start = end + 1;
-    }
+bool PosixPlatform::isExecutableFile(const std::string& path) {
+    struct stat info;
+    return !holdsNul(path) && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
 }
 
 ProgramResult PosixPlatform::runProgram(const std::string& path, const std::vector<std::string>& args) {

@@ -63,18 +63,8 @@ std::optional<std::string> resolveScript(Interpreter& in, std::string_view name)
     // empty entry stands for the current directory, as for the shell.
     std::string searchPath = in.platform.getEnv("PATH").value_or(std::string());
     if (searchPath.empty()) return std::nullopt;
-    std::size_t start = 0;
-    while (start <= searchPath.size()) {
-        std::size_t end = searchPath.find(':', start);
-        if (end == std::string::npos) end = searchPath.size();
-        std::string_view directory = std::string_view(searchPath).substr(start, end - start);
-        std::string candidate(directory.empty() ? std::string_view(".") : directory);
-        candidate += '/';
-        candidate += fileName;
-        if (auto path = existingScript(in, candidate)) return path;
-        start = end + 1;
-    }
-    return std::nullopt;
+    return searchDirectories(searchPath, fileName,
+                             [&in](const std::string& candidate) { return existingScript(in, candidate); });
 }
 
 }  // namespace korven

@@ -114,8 +114,8 @@ TEST_F(BuiltinsTest, Sysindex) {
 }
 
 TEST_F(BuiltinsTest, SysdsnSearchesTheFileSystem) {
-    platform.files["/work/data/report.txt"] = "text";
-    platform.files["/work/notes.lst"] = "text";
+    platform.files["/cwd/data/report.txt"] = "text";
+    platform.files["/cwd/notes.lst"] = "text";
     expectSubstitutions({
         {"&SYSDSN(data/report.txt)", "OK"},
         {"&SYSDSN(notes.lst)", "OK"},

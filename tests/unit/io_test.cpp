@@ -9,6 +9,7 @@
 #include "exec/executor.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
+#include "io/command_services.h"
 #include "io/command_words.h"
 #include "io/io_statements.h"
 #include "platform/fake_platform.h"
@@ -174,7 +175,7 @@ TEST_F(IoTest, TerminRaisesTheInterpreterResultWithoutAMessage) {
 // ---- Allocations and file statements ------------------------------------------
 
 TEST_F(IoTest, AllocAndFreeCheckInTheOrderOfTheirRules) {
-    fake.files["/work/DATA.TXT"] = "x\n";
+    fake.files["/cwd/DATA.TXT"] = "x\n";
     struct Row {
         Operation operation;
         std::string text;
@@ -200,11 +201,11 @@ TEST_F(IoTest, AllocAndFreeCheckInTheOrderOfTheirRules) {
     };
     for (const Row& row : rows) EXPECT_EQ(raised(row.operation, row.text), row.expected) << row.text;
     EXPECT_TRUE(in.allocations.empty());
-    EXPECT_EQ(fake.files.count("/work/MISSING.TXT"), 0u);   // ALLOC creates nothing
+    EXPECT_EQ(fake.files.count("/cwd/MISSING.TXT"), 0u);   // ALLOC creates nothing
 }
 
 TEST_F(IoTest, FreeOfAnOpenFileKeepsWhatItFreedBefore) {
-    fake.files["/work/A.TXT"] = "";
+    fake.files["/cwd/A.TXT"] = "";
     run(executeAlloc, "ALLOC A A.TXT");
     run(executeAlloc, "ALLOC B A.TXT");
     run(executeAlloc, "ALLOC C A.TXT");
@@ -216,7 +217,7 @@ TEST_F(IoTest, FreeOfAnOpenFileKeepsWhatItFreedBefore) {
 }
 
 TEST_F(IoTest, FileStatementsCheckInTheOrderOfTheirRules) {
-    fake.files["/work/DATA.TXT"] = "only\n";
+    fake.files["/cwd/DATA.TXT"] = "only\n";
     run(executeAlloc, "ALLOC IN DATA.TXT");
     run(executeAlloc, "ALLOC OUT OUT.TXT NEW");
     run(executeAlloc, "ALLOC GONE GONE.TXT MOD");
@@ -254,7 +255,7 @@ TEST_F(IoTest, OpenFileOfAMissingInputRaisesFileDidNotOpen) {
 }
 
 TEST_F(IoTest, PutFileWritesTheVariableNamedLikeTheFile) {
-    fake.files["/work/LOG.TXT"] = "old\n";
+    fake.files["/cwd/LOG.TXT"] = "old\n";
     run(executeAlloc, "ALLOC LOG LOG.TXT MOD");
     run(executeAlloc, "ALLOC OUT OUT.TXT NEW");
     run(executeOpenFile, "OPENFILE LOG OUTPUT");
@@ -262,11 +263,11 @@ TEST_F(IoTest, PutFileWritesTheVariableNamedLikeTheFile) {
     assignVariable(in, "LOG", "New & Mixed");
     run(executePutFile, "PUTFILE LOG");
     run(executePutFile, "PUTFILE OUT");   // never set: an empty line
-    EXPECT_EQ(fake.files["/work/LOG.TXT"], "old\nNew & Mixed\n");
-    EXPECT_EQ(fake.files["/work/OUT.TXT"], "\n");
+    EXPECT_EQ(fake.files["/cwd/LOG.TXT"], "old\nNew & Mixed\n");
+    EXPECT_EQ(fake.files["/cwd/OUT.TXT"], "\n");
     // Opening again closes the earlier stream; OLD and NEW start empty.
     run(executeOpenFile, "OPENFILE OUT OUTPUT");
-    EXPECT_EQ(fake.files["/work/OUT.TXT"], "");
+    EXPECT_EQ(fake.files["/cwd/OUT.TXT"], "");
     run(executeCloseFile, "CLOSFILE LOG");
     run(executeOpenFile, "OPENFILE LOG INPUT");
     run(executeGetFile, "GETFILE LOG");
@@ -275,7 +276,7 @@ TEST_F(IoTest, PutFileWritesTheVariableNamedLikeTheFile) {
 
 TEST_F(IoTest, ConlistEchoesTheFileStatements) {
     in.options.conlist = true;
-    fake.files["/work/D.TXT"] = "";
+    fake.files["/cwd/D.TXT"] = "";
     run(executeAlloc, "ALLOC f d.txt");
     run(executeOpenFile, "OPENFILE f");
     run(executeCloseFile, "CLOSFILE f");
@@ -286,7 +287,7 @@ TEST_F(IoTest, ConlistEchoesTheFileStatements) {
 
 TEST_F(IoTest, AsisFileNamesMatchTheirAllocationInAnyCase) {
     in.options.asis = true;
-    fake.files["/work/IN.TXT"] = "first\n";
+    fake.files["/cwd/IN.TXT"] = "first\n";
     run(executeAlloc, "ALLOC InFile IN.TXT");
     run(executeAlloc, "ALLOC out OUT.TXT NEW");
     run(executeOpenFile, "OPENFILE INFILE");
@@ -296,7 +297,7 @@ TEST_F(IoTest, AsisFileNamesMatchTheirAllocationInAnyCase) {
     assignVariable(in, "OUT", "copied");
     run(executePutFile, "PUTFILE OUT");
     run(executeCloseFile, "CLOSFILE oUT");
-    EXPECT_EQ(fake.files["/work/OUT.TXT"], "copied\n");
+    EXPECT_EQ(fake.files["/cwd/OUT.TXT"], "copied\n");
     run(executeCloseFile, "CLOSFILE INFILE");
     run(executeFree, "FREE infile OUT");
     EXPECT_TRUE(in.allocations.empty());
@@ -334,10 +335,10 @@ TEST(FoldedNames, OnlyAsciiLettersFoldAndHashesAgreeWithEquality) {
 // ---- LISTDSI --------------------------------------------------------------------
 
 TEST_F(IoTest, ListDsiReportsEachMatchThenTwentyThenMissingName) {
-    fake.files["/work/b.txt"] = "bb";
-    fake.files["/work/A.TXT"] = "a";
-    fake.files["/work/.H.TXT"] = "h";
-    fake.modified["/work/A.TXT"] = LocalTime{1991, 3, 5, 9, 4, 7};
+    fake.files["/cwd/b.txt"] = "bb";
+    fake.files["/cwd/A.TXT"] = "a";
+    fake.files["/cwd/.H.TXT"] = "h";
+    fake.modified["/cwd/A.TXT"] = LocalTime{1991, 3, 5, 9, 4, 7};
     run(executeListDsi, "LISTDSI ?.TXT");
     EXPECT_EQ(in.codes.lastcc, 0);
     EXPECT_EQ(value("SYSDSNAME"), "A.TXT");
@@ -368,17 +369,25 @@ TEST_F(IoTest, ListDsiThatFindsNothingEntersAnErrorRoutine) {
 
 // ---- Commands ---------------------------------------------------------------------
 
+TEST(InternalCommands, MatchTheElevenNamesIgnoringCase) {
+    for (const char* word : {"cls", "COPY", "Dir", "del", "ren", "RENAME", "cd", "ChDir", "type", "time", "DATE"})
+        EXPECT_TRUE(isInternalCommand(word)) << word;
+    for (const char* word : {"", "di", "dirx", "exit", "echo", "md", "cd..", "type "})
+        EXPECT_FALSE(isInternalCommand(word)) << word;
+}
+
 TEST_F(IoTest, CommandLinesGoToTheProgramOrTheInterpreter) {
-    fake.programs = {{"ECHO", 0}, {"DIR", 0}, {"XCOPY", 0}, {"FAIL3", 3}, {"E?HO", 0}};
+    fake.environment["PATH"] = "/bin:/usr/bin";
+    fake.programs = {{"/usr/bin/ECHO", 0}, {"/bin/DIR", 0}, {"/bin/XCOPY", 0}, {"/bin/FAIL3", 3}, {"/bin/E?HO", 0}};
     struct Row {
         std::string text;
         std::string ran;
         int lastcc;
     };
     const std::vector<Row> rows = {
-        {"echo a  b", "ECHO A B", 0},
-        {"XCOPY/S A B", "XCOPY /S A B", 0},
-        {"FAIL3", "FAIL3", 3},
+        {"echo a  b", "/usr/bin/ECHO A B", 0},
+        {"XCOPY/S A B", "/bin/XCOPY /S A B", 0},
+        {"FAIL3", "/bin/FAIL3", 3},
         {"ECHO A > OUT", "shell: ECHO A > OUT", 0},
         {"X|Y", "shell: X|Y", 0},
         {"SORT <IN", "shell: SORT <IN", 0},
@@ -397,8 +406,9 @@ TEST_F(IoTest, CommandLinesGoToTheProgramOrTheInterpreter) {
 }
 
 TEST_F(IoTest, CommandResultsBecomeLastcc) {
-    fake.startFailures = {{"NOMEM", StartFailure::NoResources}, {"DENIED", StartFailure::Other},
-                          {"VANISHED", StartFailure::NotFound}};
+    fake.environment["PATH"] = "/bin";
+    fake.startFailures = {{"/bin/NOMEM", StartFailure::NoResources}, {"/bin/DENIED", StartFailure::Other},
+                          {"/bin/VANISHED", StartFailure::NotFound}};
     fake.shellStatus = 5;
     struct Row {
         std::string text;
@@ -414,7 +424,8 @@ TEST_F(IoTest, CommandResultsBecomeLastcc) {
 }
 
 TEST_F(IoTest, CommandTextIsEchoedUnderConlistOrList) {
-    fake.programs = {{"TRUE", 0}};
+    fake.environment["PATH"] = "/bin";
+    fake.programs = {{"/bin/TRUE", 0}};
     in.options.list = true;
     executeCommand(in, "true");
     in.options.list = false;
@@ -426,8 +437,8 @@ TEST_F(IoTest, CommandTextIsEchoedUnderConlistOrList) {
 
 TEST(CommandWords, SplitsAtBlanksWithQuotesAndWildcards) {
     FakePlatform fake;
-    fake.files["/work/b.txt"] = "";
-    fake.files["/work/a.txt"] = "";
+    fake.files["/cwd/b.txt"] = "";
+    fake.files["/cwd/a.txt"] = "";
     struct Row {
         std::string text;
         std::vector<std::string> words;

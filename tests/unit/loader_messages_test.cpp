@@ -19,7 +19,7 @@ protected:
 
     // Loads the script as the file t.krv; gives loadScript's result.
     int loadFile(const std::string& script) {
-        platform.files["/work/t.krv"] = script;
+        platform.files["/cwd/t.krv"] = script;
         return loadScript(in, "t.krv");
     }
 };
@@ -76,7 +76,7 @@ TEST_F(LoadMessagesTest, EveryLoadTimeMessageHasItsText) {
     for (const MessageRow& row : rows) {
         FakePlatform fake;
         Interpreter fresh(fake);
-        fake.files["/work/t.krv"] = row.script;
+        fake.files["/cwd/t.krv"] = row.script;
         EXPECT_EQ(loadScript(fresh, "t.krv"), 12) << row.script;
         EXPECT_EQ(fake.output, std::string(row.output) + "Execution Terminated\n") << row.script;
     }

@@ -1,4 +1,5 @@
-// The POSIX platform on a real temporary directory.
+// The POSIX platform on a real temporary directory, and the names of the
+// in-memory platform, which go through the same resolution.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fake_platform.h"
 #include "platform/posix_platform.h"
 
 namespace korven {
@@ -58,33 +60,63 @@ protected:
     fs::path savedDirectory;
 };
 
+struct ResolveRow {
+    std::string query;
+    std::optional<std::string> expected;
+};
+
+// Both platforms resolve names with the same code over their own entries.
+const std::vector<std::string> resolveFiles = {"Data.txt", "sub/Inner.TXT", "dup/ab", "dup/Ab", "dup/AB"};
+const std::vector<ResolveRow> resolveRows = {
+    {"Data.txt", "Data.txt"},
+    {"DATA.TXT", "Data.txt"},
+    {"SUB\\inner.txt", "sub/Inner.TXT"},
+    {"SUB", "sub"},
+    {"dup/Ab", "dup/Ab"},        // the exact name wins
+    {"dup/aB", "dup/AB"},        // else the first in byte order
+    {"./SUB/../data.TXT", "./sub/../Data.txt"},
+    {"missing", std::nullopt},
+    {"sub/missing/inner.txt", std::nullopt},
+    {std::string("Data.txt\0.bak", 12), std::nullopt},   // not the name's first part
+};
+
 TEST_F(PosixPlatformTest, ResolvesEachComponentWithoutRegardToCase) {
-    makeFile("Data.txt");
-    makeFile("sub/Inner.TXT");
-    makeFile("dup/ab");
-    makeFile("dup/Ab");
-    makeFile("dup/AB");
-    struct Row {
-        std::string query;
-        std::optional<std::string> expected;
-    };
-    const std::vector<Row> rows = {
-        {"Data.txt", "Data.txt"},
-        {"DATA.TXT", "Data.txt"},
-        {"SUB\\inner.txt", "sub/Inner.TXT"},
-        {"dup/Ab", "dup/Ab"},        // the exact name wins
-        {"dup/aB", "dup/AB"},        // else the first in byte order
-        {"./SUB/../data.TXT", "./sub/../Data.txt"},
-        {"missing", std::nullopt},
-        {"sub/missing/inner.txt", std::nullopt},
-        {std::string("Data.txt\0.bak", 12), std::nullopt},   // not the name's first part
-    };
-    for (const Row& row : rows) {
+    for (const std::string& file : resolveFiles) makeFile(file);
+    for (const ResolveRow& row : resolveRows) {
         auto resolved = platform.resolvePath(at(row.query));
         std::optional<std::string> expected;
         if (row.expected) expected = at(*row.expected);
         EXPECT_EQ(resolved, expected) << row.query;
     }
+}
+
+TEST(FakePlatformNames, ResolveAsOnThePosixPlatform) {
+    FakePlatform fake;
+    for (const std::string& file : resolveFiles) fake.files["/cwd/" + file] = "";
+    for (const ResolveRow& row : resolveRows) {
+        EXPECT_EQ(fake.resolvePath(row.query), row.expected) << row.query;
+        std::optional<std::string> absolute;
+        if (row.expected) absolute = "/cwd/" + *row.expected;
+        EXPECT_EQ(fake.resolvePath("/cwd/" + row.query), absolute) << row.query;
+    }
+}
+
+TEST(FakePlatformNames, FindProgramsOnPathAndChangeOnlyToDirectoriesThatExist) {
+    FakePlatform fake;
+    fake.files["/one/tool"] = "";   // not executable
+    fake.programs = {{"/two/TOOL", 0}, {"/three/tool", 0}, {"/cwd/here/local", 0}};
+    fake.environment["PATH"] = "/one:/two:/three";
+    EXPECT_EQ(fake.findProgram("tool"), "/two/TOOL");
+    EXPECT_EQ(fake.findProgram("/three/TOOL"), "/three/tool");
+    EXPECT_EQ(fake.findProgram("/one/tool"), std::nullopt);
+    EXPECT_EQ(fake.findProgram("local"), std::nullopt);
+    EXPECT_TRUE(fake.changeDirectory("here"));
+    EXPECT_EQ(fake.currentDirectory(), "/cwd/here");
+    fake.environment["PATH"] = "/one::/two";
+    EXPECT_EQ(fake.findProgram("local"), "./local");
+    EXPECT_FALSE(fake.changeDirectory("/nosuch"));
+    EXPECT_FALSE(fake.changeDirectory("/one/tool"));
+    EXPECT_EQ(fake.currentDirectory(), "/cwd/here");
 }
 
 TEST_F(PosixPlatformTest, FindsRegularVisibleFilesInByteOrder) {

@@ -1,0 +1,98 @@
+// How names become paths, written once over the primitives of a platform,
+// so that the in-memory platform of the tests resolves names as the real
+// one does.
+#include <algorithm>
+
+#include "platform/platform.h"
+
+namespace korven {
+
+namespace {
+
+bool holdsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
+std::string withSlashes(std::string_view name) {
+    std::string path(name);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return foldCase(x) == foldCase(y); });
+}
+
+std::string joined(const std::string& directory, std::string_view name) {
+    if (directory.empty()) return std::string(name);
+    if (directory.back() == '/') return directory + std::string(name);
+    return directory + "/" + std::string(name);
+}
+
+// The entry of the directory named like component: the exact name first,
+// then the first in byte order of those that differ only in case.
+std::optional<std::string> matchComponent(Platform& platform, const std::string& directory,
+                                          std::string_view component) {
+    std::string exact = joined(directory, component);
+    if (component == "." || component == ".." || platform.exists(exact)) return exact;
+    std::optional<std::string> best;
+    for (std::string& name : platform.listDirectory(directory)) {
+        if (sameIgnoringCase(name, component) && (!best || name < *best)) best = std::move(name);
+    }
+    if (!best) return std::nullopt;
+    return joined(directory, *best);
+}
+
+}  // namespace
+
+std::optional<std::string> Platform::resolvePath(std::string_view name) {
+    std::string path = withSlashes(name);
+    if (path.empty() || holdsNul(path)) return std::nullopt;
+    if (exists(path)) return path;
+    std::string resolved = path[0] == '/' ? "/" : "";
+    std::size_t start = 0;
+    while (start < path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        std::string_view component(path.data() + start, end - start);
+        start = end + 1;
+        if (component.empty()) continue;
+        auto next = matchComponent(*this, resolved, component);
+        if (!next) return std::nullopt;
+        resolved = std::move(*next);
+    }
+    return resolved;
+}
+
+std::optional<std::string> searchDirectories(
+    std::string_view searchList, std::string_view name,
+    const std::function<std::optional<std::string>(const std::string& candidate)>& accept) {
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = searchList.find(':', start);
+        std::string_view directory = searchList.substr(start, end == std::string_view::npos ? end : end - start);
+        std::string candidate(directory.empty() ? std::string_view(".") : directory);
+        candidate += '/';
+        candidate += name;
+        if (auto found = accept(candidate)) return found;
+        if (end == std::string_view::npos) return std::nullopt;
+        start = end + 1;
+    }
+}
+
+std::optional<std::string> Platform::findProgram(std::string_view name) {
+    if (name.empty() || holdsNul(name)) return std::nullopt;
+    std::string written = withSlashes(name);
+    auto executable = [this](const std::string& candidate) -> std::optional<std::string> {
+        auto path = resolvePath(candidate);
+        if (path && isExecutableFile(*path)) return path;
+        return std::nullopt;
+    };
+    if (written.find('/') != std::string::npos) return executable(written);
+    // An empty entry names the current directory, as for every POSIX
+    // program lookup; only an explicit entry brings it in.
+    return searchDirectories(getEnv("PATH").value_or(""), written, executable);
+}
+
+}  // namespace korven
