@@ -27,7 +27,7 @@ STAND_IN = textwrap.dedent("""\
     """)
 
 
-class GoldenRunner(unittest.TestCase):
+class StandInTest(unittest.TestCase):
     def setUp(self):
         self.directory = tempfile.TemporaryDirectory()
         self.binary = os.path.join(self.directory.name, "stand-in")
@@ -38,6 +38,8 @@ class GoldenRunner(unittest.TestCase):
     def tearDown(self):
         self.directory.cleanup()
 
+
+class GoldenRunner(StandInTest):
     def run_table(self, table, *options):
         path = os.path.join(self.directory.name, "table.golden")
         with open(path, "w") as handle:
@@ -118,10 +120,97 @@ class GoldenRunner(unittest.TestCase):
                 self.assertEqual(done.returncode, 2, done.stdout)
                 self.assertIn(message, done.stdout)
 
+    def test_top_stands_for_the_source_tree(self):
+        top = os.path.dirname(os.path.dirname(RUNNER))
+        done = self.run_table(f"""\
+            === case top
+            === args
+            <top>/examples
+            === env
+            SHOW=WHERE
+            WHERE=<top>
+            === stdout
+            [{top}/examples]
+            WHERE={top}
+            """)
+        self.assertEqual(done.returncode, 0, done.stdout)
+
     def test_filter_runs_only_matching_cases(self):
         done = self.run_table("=== case keep_me\n=== case drop\n=== stdout\nnever\n", "-k", "keep")
         self.assertEqual(done.returncode, 0, done.stdout)
         self.assertIn("1 passed, 0 failed", done.stdout)
+
+
+GUIDE_RUNNER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "run_guide.py")
+FENCE = "```"
+
+
+class GuideRunner(StandInTest):
+    def run_guide(self, text, *options):
+        path = os.path.join(self.directory.name, "guide.md")
+        with open(path, "w") as handle:
+            handle.write(textwrap.dedent(text).replace("~~~", FENCE))
+        return subprocess.run([sys.executable, GUIDE_RUNNER, self.binary, path, *options],
+                              capture_output=True, text=True, timeout=60)
+
+    def test_examples_pass_with_arguments_input_files_and_status(self):
+        done = self.run_guide("""\
+            # Heading
+            ~~~text file=data.txt
+            unused
+            ~~~
+            ~~~krv args="one 'two words'" env="STATUS=3"
+            WRITE ignored by the stand-in
+            ~~~
+            ~~~stdin
+            typed 42
+            ~~~
+            ~~~output exit=3 like=1
+            [example]
+            [one]
+            [two words]
+            typed ##
+            ~~~
+            ~~~sh
+            a prose block between examples
+            ~~~
+            ~~~krv
+            ~~~
+            ~~~output
+            [example]
+            ~~~
+            """)
+        self.assertEqual(done.returncode, 0, done.stdout)
+        self.assertIn("passed", done.stdout)
+
+    def test_wrong_output_and_status_fail(self):
+        rows = [
+            ("~~~output\n[other]\n~~~\n", "stdout differs"),
+            ("~~~output exit=1\n[example]\n~~~\n", "exit status 0, expected 1"),
+            # "#" stands for a digit only, never for a letter.
+            ("~~~output like=1\n[#xample]\n~~~\n", "does not match the pattern"),
+            ("~~~output\n[#xample]\n~~~\n", "stdout differs"),
+        ]
+        for output, message in rows:
+            with self.subTest(message=message):
+                done = self.run_guide("# H\n~~~krv\nX\n~~~\n" + output)
+                self.assertEqual(done.returncode, 1, done.stdout)
+                self.assertIn("FAIL h@2", done.stdout)
+                self.assertIn(message, done.stdout)
+
+    def test_malformed_guides_are_refused(self):
+        rows = [
+            ("~~~krv\nX\n~~~\n", "example without an output block"),
+            ("~~~krv\nX\n~~~\n~~~krv\nY\n~~~\n~~~output\n~~~\n", "script without an output block"),
+            ("~~~output\nX\n~~~\n", "output block without a script"),
+            ("~~~krv\nX\n", "fenced block is not closed"),
+            ("text only\n", "no examples"),
+        ]
+        for guide, message in rows:
+            with self.subTest(message=message):
+                done = self.run_guide(guide)
+                self.assertEqual(done.returncode, 2, done.stdout)
+                self.assertIn(message, done.stdout)
 
 
 if __name__ == "__main__":

@@ -17,6 +17,10 @@ section are comments too.
   === exit        the expected exit status
   === setup       shell commands run in the working directory first
 
+<top> in an argument, an environment value or a setup command stands for the
+top of the source tree (the folder above this file's), so that a case can
+run a script kept in the repository, such as one of examples/.
+
 Modifiers: noeol drops the section's last newline; esc decodes \\xHH, \\n,
 \\t, \\r and \\\\; re (stdout only) matches the expected text as a regular
 expression against the whole output.
@@ -44,6 +48,7 @@ MODIFIERS = {"noeol", "esc", "re"}
 KINDS = {"file", "args", "env", "stdin", "stdout", "exit", "setup"}
 SANITIZER_REPORT = re.compile(rb"ERROR: \w+Sanitizer|runtime error:")
 ESCAPES = {ord("n"): 10, ord("t"): 9, ord("r"): 13, ord("\\"): 92}
+TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
 class FormatError(Exception):
@@ -172,13 +177,14 @@ def run_case(binary, case, time_limit=TIME_LIMIT_SECONDS):
                 args = data.decode("utf-8", "surrogateescape").split("\n")
                 if args and args[-1] == "":
                     args.pop()
+                args = [a.replace("<top>", TOP) for a in args]
             elif s.kind == "env":
                 for line in data.decode("utf-8", "surrogateescape").split("\n"):
                     if line.startswith("-"):
                         env.pop(line[1:], None)
                     elif line:
                         name, _, value = line.partition("=")
-                        env[name] = value.replace("<workdir>", workdir)
+                        env[name] = value.replace("<workdir>", workdir).replace("<top>", TOP)
             elif s.kind == "stdin":
                 stdin = data
             elif s.kind == "stdout":
@@ -186,7 +192,7 @@ def run_case(binary, case, time_limit=TIME_LIMIT_SECONDS):
             elif s.kind == "exit":
                 expected_exit = int(data.decode().strip())
             elif s.kind == "setup":
-                setup.append(data.decode("utf-8"))
+                setup.append(data.decode("utf-8").replace("<top>", TOP))
         for commands in setup:
             done = subprocess.run(["/bin/sh", "-c", commands], cwd=workdir, env=env,
                                   capture_output=True, timeout=time_limit)

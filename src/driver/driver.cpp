@@ -21,6 +21,13 @@ int runLineMode(Interpreter& in, const std::vector<std::string>& args) {
 
 }  // namespace
 
+int exitStatus(int completionCode) {
+    // The process keeps eight bits; a failure whose low eight bits are 0
+    // (256, 512, ...) must not read as success.
+    int status = completionCode & 0xFF;
+    return status == 0 && completionCode != 0 ? 255 : status;
+}
+
 int korvenMain(Platform& platform, const std::vector<std::string>& args) {
     Interpreter in(platform);
     in.startup.savedComspec = platform.getEnv("COMSPEC").value_or(std::string());
@@ -31,7 +38,7 @@ int korvenMain(Platform& platform, const std::vector<std::string>& args) {
     bool lineMode = !args.empty() && !args[0].empty();
     int code = lineMode ? runLineMode(in, args) : runCommandMode(in);
     platform.flushOut();
-    return code & 0xFF;
+    return exitStatus(code);
 }
 
 }  // namespace korven

@@ -9,6 +9,10 @@ namespace korven {
 struct Interpreter;
 class Platform;
 
+// The exit status of a completion code: its low eight bits, or 255 when
+// those are 0 and the code is not.
+int exitStatus(int completionCode);
+
 // The program: args without the program name; gives the exit status.
 int korvenMain(Platform& platform, const std::vector<std::string>& args);
 
