@@ -170,6 +170,24 @@ void resetLastcc(Interpreter& in) {
     }
 }
 
+// END, the WHEN and OTHERWISE words of a SELECT block and the records the
+// loader generates are no statements of their own: the code of a command
+// run inside a block reaches the statement after it. The end of an ERROR
+// action is one: it returns from the routine as RETURN does, so the error's
+// code stays with the routine.
+bool carriesOnlyBlockStructure(const Statement& statement) {
+    switch (statement.type) {
+    case StatementType::End:
+    case StatementType::When:
+    case StatementType::Otherwise:
+        return true;
+    case StatementType::RoutineEnd:
+        return false;
+    default:
+        return isGenerated(statement.type) || statement.closesProcedure;
+    }
+}
+
 // Runs one record; gives the record to run next (noStatement: the run ends).
 StatementIndex runStatement(Interpreter& in, StatementIndex position) {
     in.exec.errorPosition = ErrorPosition::CurrentStatement;
@@ -234,7 +252,7 @@ int runScript(Interpreter& in, StatementIndex start) {
         in.exec.currentStatement = position;
         if (runsAtOnce) {
             runsAtOnce = false;
-        } else {
+        } else if (!carriesOnlyBlockStructure(in.statement(position))) {
             resetLastcc(in);
         }
         try {

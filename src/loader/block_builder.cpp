@@ -202,6 +202,7 @@ bool Builder::completeProc(StatementContext& statement) {
         Statement& end = record(tail());
         end.type = StatementType::Return;
         end.setMode('1');
+        end.closesProcedure = true;
     } else {
         reportMissingEnd(statement.number);
     }

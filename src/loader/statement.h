@@ -53,6 +53,8 @@ struct Statement {
     std::size_t byOffset = 0;
     // Set once the text has been converted to upper case in place.
     bool capitalized = false;
+    // The END of a procedure body, which the loader makes its RETURN.
+    bool closesProcedure = false;
 
     char mode() const { return settings[0]; }
     void setMode(char m) { settings[0] = m; }
