@@ -118,7 +118,10 @@ Flow executeExit(Interpreter& in, Tokenizer& scan) {
         operands.replace(quit, 4, "    ");
     }
     Tokenizer words(operands);
-    if (!readCodeKeyword(in, words, 304)) {
+    words.skipBlanks();
+    // EXIT(n) is EXIT CODE(n).
+    bool codeInParentheses = words.rest().starts_with('(');
+    if (!codeInParentheses && !readCodeKeyword(in, words, 304)) {
         exec.inErrorRoutine = false;
         return Flow::endRun();
     }

@@ -30,26 +30,43 @@ constexpr std::array<ControlOperand, 16> controlOperands = {{
 }};
 
 constexpr int unknownKeyword = 12;
+constexpr std::size_t shortestAbbreviation = 3;
+
+bool abbreviates(std::string_view word, std::string_view operand) {
+    return word.size() >= shortestAbbreviation && word.size() <= operand.size() &&
+           equalsIgnoreCase(word, operand.substr(0, word.size()));
+}
+
+// The operand written exactly, else the only one that the word abbreviates
+// (three letters at least); nullptr when there is none or more than one.
+const ControlOperand* operandNamed(std::string_view word) {
+    for (const ControlOperand& operand : controlOperands) {
+        if (equalsIgnoreCase(word, operand.word)) return &operand;
+    }
+    const ControlOperand* found = nullptr;
+    for (const ControlOperand& operand : controlOperands) {
+        if (!abbreviates(word, operand.word)) continue;
+        if (found != nullptr) return nullptr;
+        found = &operand;
+    }
+    return found;
+}
 
 }  // namespace
 
-// Operands are taken as written, never substituted; an unknown one is
-// reported once while loading and does not fail the load.
+// Operands are taken as written, never substituted, and may be abbreviated;
+// an unknown or ambiguous one is reported once while loading and does not
+// fail the load.
 void Builder::decodeControl(StatementContext& statement) {
     Statement& control = record(statement.own);
     control.settings.fill('0');
     Tokenizer scan = statement.scan;
     for (scan.nextToken(); scan.tokenKind != TokenKind::EndOfText; scan.nextToken()) {
         if (scan.tokenKind == TokenKind::Operator && scan.tokenText == ",") continue;
-        bool known = false;
-        for (const ControlOperand& operand : controlOperands) {
-            if (equalsIgnoreCase(scan.tokenText, operand.word)) {
-                control.settings[operand.slot] = operand.value;
-                known = true;
-                break;
-            }
+        if (const ControlOperand* operand = operandNamed(scan.tokenText)) {
+            control.settings[operand->slot] = operand->value;
+            continue;
         }
-        if (known) continue;
         printShortMessage(in, unknownKeyword);
         // The empty word does not move the scan: nothing after it is read.
         if (scan.tokenText.empty()) return;

@@ -2,6 +2,7 @@
 
 #include "conditions/conditions.h"
 #include "interpreter.h"
+#include "loader/fixed_format.h"
 #include "loader/statement_builder.h"
 
 namespace korven {
@@ -36,9 +37,22 @@ void reportUnpaired(Interpreter& in, std::string_view block, int count) {
     in.loader.loadFailed = true;
 }
 
+// The KORVEN letter N reads every script as fixed-format; otherwise the
+// script's own lines decide.
+bool readsAsFixedFormat(Interpreter& in, std::string_view bytes) {
+    std::optional<std::string> letters = in.platform.getEnv("KORVEN");
+    if (letters && letters->find_first_of("Nn") != std::string::npos) return true;
+    return looksFixedFormat(bytes);
+}
+
 }  // namespace
 
 bool loadScriptText(Interpreter& in, std::string_view bytes) {
+    std::string cut;
+    if (readsAsFixedFormat(in, bytes)) {
+        cut = withoutSequenceColumns(bytes);
+        bytes = cut;
+    }
     loading::Builder builder(in, bytes);
     builder.loadAll();
     reportUnpaired(in, "DO", in.loader.unclosedDo);

@@ -1,6 +1,7 @@
 #include "loader/script_reader.h"
 
 #include "text/char_classes.h"
+#include "text/tokenizer.h"
 
 namespace korven {
 
@@ -47,6 +48,19 @@ int ScriptReader::skipComment() {
     }
 }
 
+bool opensQuotingCall(std::string_view text) {
+    for (std::string_view name : {std::string_view("&STR("), std::string_view("&NRSTR(")}) {
+        if (text.size() < name.size()) continue;
+        std::size_t start = text.size() - name.size();
+        if (!equalsIgnoreCase(text.substr(start), name)) continue;
+        // "&&" is a literal ampersand: the call needs an odd run of them.
+        std::size_t ampersands = 1;
+        while (ampersands <= start && text[start - ampersands] == '&') ++ampersands;
+        if (ampersands % 2 == 1) return true;
+    }
+    return false;
+}
+
 bool ScriptReader::readStatement(std::string& statement) {
     statement.clear();
     // The last non-blank byte of the physical line outside comments decides
@@ -59,12 +73,20 @@ bool ScriptReader::readStatement(std::string& statement) {
         }
         if (c == endOfFile) return false;
         last = ' ';
+        // Inside the parentheses of &STR(...) or &NRSTR(...) on this line a
+        // "/*" is data: scripts write JCL comment cards as &STR(//*).
+        std::size_t lineStart = statement.size();
+        std::size_t quotingDepth = 0;
         while (c != '\n') {
             // 0xFF opens marked text inside the interpreter; from a script it
             // is only a blank.
             if (c == markerByte) c = ' ';
             statement.push_back(static_cast<char>(c));
-            if (c == '/') {
+            if (c == '(') {
+                if (quotingDepth > 0 || opensQuotingCall(std::string_view(statement).substr(lineStart))) ++quotingDepth;
+            } else if (c == ')' && quotingDepth > 0) {
+                --quotingDepth;
+            } else if (c == '/' && quotingDepth == 0) {
                 int following = get();
                 if (following == '*') {
                     statement.pop_back();

@@ -30,4 +30,8 @@ private:
     std::size_t lastStart = 0;
 };
 
+// True when text ends with "&STR(" or "&NRSTR(" (any case) that calls the
+// function, not after a literal "&&".
+bool opensQuotingCall(std::string_view text);
+
 }  // namespace korven

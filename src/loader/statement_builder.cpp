@@ -187,6 +187,18 @@ void Builder::build(StatementContext& statement) {
     complete(statement);
 }
 
+namespace {
+
+// ERROR OFF: the one ERROR statement an ERROR action may hold, which
+// switches the routine off when it runs.
+bool switchesOff(const StatementContext& statement) {
+    Tokenizer scan = statement.scan;
+    scan.nextToken();
+    return equalsIgnoreCase(scan.tokenText, "off");
+}
+
+}  // namespace
+
 // The checks before any record is made; false stops the statement.
 bool Builder::checkAndPrepare(StatementContext& statement) {
     LoaderState& loader = in.loader;
@@ -229,7 +241,7 @@ bool Builder::checkAndPrepare(StatementContext& statement) {
     case StatementType::Attn:
     case StatementType::Error: {
         bool attn = statement.type == StatementType::Attn;
-        if (attn ? loader.inAttnAction : loader.inErrorAction) {
+        if (attn ? loader.inAttnAction : loader.inErrorAction && !switchesOff(statement)) {
             reportStatement(statement.line, statement.number,
                             attn ? "ATTN statement within ATTN block" : "ERROR statement within ERROR block");
             fail();

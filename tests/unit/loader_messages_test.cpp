@@ -38,7 +38,7 @@ TEST_F(LoadMessagesTest, EveryLoadTimeMessageHasItsText) {
         {"if 1 then write a\n/* between */\nelse write b\n",
          "else write b\nSTMT 3: ELSE statement without preceeding IF\n"},
         {"attn attn write x\n", "attn write x\nSTMT 2: ATTN statement within ATTN block\n"},
-        {"error do\nerror off\nend\n", "error off\nSTMT 3: ERROR statement within ERROR block\n"},
+        {"error do\nerror write x\nend\n", "error write x\nSTMT 3: ERROR statement within ERROR block\n"},
         {"global a b A\n", "STMT 1: 'A' is a duplicate name.\n"},
         {"global c,d\nglobal ,\n", "STMT 2: ',' is a duplicate name.\n"},
         {"nglobal x y X\n", "STMT 1: 'X' is a duplicate name.\n"},

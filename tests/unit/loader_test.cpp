@@ -290,6 +290,11 @@ TEST_F(LoaderTest, ControlOperandsFillTheSlots) {
         {"xyz list", "00200000", "Unknown Keyword\n"},
         {"&x", "00000000", "Unknown Keyword\n"},
         {"% list", "00000000", "Unknown Keyword\n"},
+        {"sym con lis cap", "22210000", ""},
+        {"nosym nocon nol noca msg flu mai prom", "11121121", ""},
+        {"Nomsg NOFLU noPro asi", "00022202", ""},
+        {"noc list", "00200000", "Unknown Keyword\n"},
+        {"li no listx", "00000000", "Unknown Keyword\nUnknown Keyword\nUnknown Keyword\n"},
     };
     for (const Row& row : rows) {
         FakePlatform fake;

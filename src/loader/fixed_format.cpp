@@ -1,0 +1,152 @@
+#include "loader/fixed_format.h"
+
+#include "text/char_classes.h"
+#include "loader/script_reader.h"
+
+namespace korven {
+
+namespace {
+
+constexpr std::size_t textColumns = 72;
+constexpr std::size_t recordColumns = 80;
+constexpr std::size_t longestSequenceField = 8;
+constexpr char endOfFileByte = '\x1A';
+
+bool isContinuationByte(char c) { return (byteOf(c) & 0xC0) == 0x80; }
+
+// A column is one character: a complete UTF-8 sequence (a not-sign written
+// as C2 AC, say) is one column, any other byte is one.
+std::size_t characterLength(std::string_view line, std::size_t pos) {
+    unsigned char lead = byteOf(line[pos]);
+    if (lead < 0xC2 || lead > 0xF4) return 1;
+    std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (pos + length > line.size()) return 1;
+    for (std::size_t i = 1; i < length; ++i) {
+        if (!isContinuationByte(line[pos + i])) return 1;
+    }
+    return length;
+}
+
+// Where columns 73 and 81 start in a physical line, and how many columns
+// it has. Carriage returns take no column: the reader drops them.
+struct Columns {
+    std::size_t tailStart;
+    std::size_t tailEnd;
+    std::size_t count = 0;
+};
+
+Columns columnsOf(std::string_view line) {
+    Columns columns{line.size(), line.size()};
+    for (std::size_t pos = 0; pos < line.size();) {
+        if (line[pos] == '\r') {
+            ++pos;
+            continue;
+        }
+        if (columns.count == textColumns) columns.tailStart = pos;
+        if (columns.count == recordColumns) columns.tailEnd = pos;
+        pos += characterLength(line, pos);
+        ++columns.count;
+    }
+    return columns;
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// One to eight letters and digits, at least two of them digits.
+bool isSequenceField(std::string_view tail) {
+    if (tail.empty() || tail.size() > longestSequenceField) return false;
+    int digits = 0;
+    for (char c : tail) {
+        if (isDigit(c)) ++digits;
+        else if (!isLetter(c)) return false;
+    }
+    return digits >= 2;
+}
+
+// Follows the reader's comment rules over columns 1 to 72.
+bool leavesCommentOpen(std::string_view head) {
+    bool inComment = false;
+    std::size_t quotingDepth = 0;
+    for (std::size_t pos = 0; pos < head.size(); ++pos) {
+        char c = head[pos];
+        bool starFollows = pos + 1 < head.size() && head[pos + 1] == '*';
+        if (inComment) {
+            if (c == '*' && pos + 1 < head.size() && head[pos + 1] == '/') {
+                inComment = false;
+                ++pos;
+            }
+        } else if (c == '(') {
+            if (quotingDepth > 0 || opensQuotingCall(head.substr(0, pos + 1))) ++quotingDepth;
+        } else if (c == ')' && quotingDepth > 0) {
+            --quotingDepth;
+        } else if (c == '/' && starFollows && quotingDepth == 0) {
+            inComment = true;
+            ++pos;
+        }
+    }
+    return inComment;
+}
+
+// Text after column 72 that says nothing about the format: the end of a
+// comment, or the inside of one that columns 1 to 72 leave open.
+bool isNeutralTail(std::string_view line, std::string_view tail, std::size_t tailStart) {
+    return tail.ends_with("*/") || leavesCommentOpen(line.substr(0, tailStart));
+}
+
+template <typename Visit>
+void forEachLine(std::string_view bytes, Visit visit) {
+    std::string_view text = bytes.substr(0, bytes.find(endOfFileByte));
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        bool ended = end != std::string_view::npos;
+        if (!visit(text.substr(0, ended ? end : text.size()), ended)) return;
+        text.remove_prefix(ended ? end + 1 : text.size());
+    }
+}
+
+void appendWithoutCarriageReturns(std::string& out, std::string_view text) {
+    for (char c : text) {
+        if (c != '\r') out.push_back(c);
+    }
+}
+
+}  // namespace
+
+bool looksFixedFormat(std::string_view bytes) {
+    bool fixed = true;
+    bool sequenceSeen = false;
+    forEachLine(bytes, [&](std::string_view line, bool) {
+        Columns columns = columnsOf(line);
+        if (columns.count > recordColumns) return fixed = false;
+        std::string_view tail = trimmed(line.substr(columns.tailStart));
+        if (tail.empty()) return true;
+        if (isSequenceField(tail)) return sequenceSeen = true;
+        return fixed = isNeutralTail(line, tail, columns.tailStart);
+    });
+    return fixed && sequenceSeen;
+}
+
+std::string withoutSequenceColumns(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    forEachLine(bytes, [&](std::string_view line, bool ended) {
+        Columns columns = columnsOf(line);
+        std::string_view text = line.substr(0, columns.tailStart);
+        std::string_view beyond = line.substr(columns.tailEnd);
+        // The blanks that pad a record up to its sequence field are no text.
+        if (columns.tailStart < line.size() && beyond.empty()) {
+            while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+        }
+        appendWithoutCarriageReturns(out, text);
+        appendWithoutCarriageReturns(out, beyond);
+        if (ended) out.push_back('\n');
+        return true;
+    });
+    return out;
+}
+
+}  // namespace korven

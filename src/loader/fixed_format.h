@@ -1,0 +1,21 @@
+#pragma once
+// Members exported from the host carry sequence fields in columns 73 to 80
+// ("00000100", or a tag such as "LB1100" right after a continuation mark in
+// column 72). A fixed-format script is read with those columns cut away, so
+// that the character in column 72 ends its line.
+
+#include <string>
+#include <string_view>
+
+namespace korven {
+
+// True when the script's lines look fixed-format: none is longer than 80
+// columns, at least one has a sequence field after column 72, and every
+// other text after column 72 is a sequence field or comment.
+bool looksFixedFormat(std::string_view bytes);
+
+// The script with columns 73 to 80 of every line taken out (carriage
+// returns dropped, the end-of-file byte 0x1A ending it).
+std::string withoutSequenceColumns(std::string_view bytes);
+
+}  // namespace korven
