@@ -7,6 +7,7 @@
 #include "exec/control_options.h"
 #include "exec/exec_state.h"
 #include "expr/expr_state.h"
+#include "expr/system_variables.h"
 #include "expr/variable_store.h"
 #include "io/allocations.h"
 #include "io/startup_environment.h"
@@ -32,6 +33,7 @@ struct Interpreter {
     ExprState expr;
     AllocationList allocations;
     DatasetSearch datasetSearch;
+    OutputTrap outputTrap;
 
     void write(std::string_view text) { platform.writeOut(text); }
     Statement& statement(StatementIndex index) { return script.statementList[index]; }

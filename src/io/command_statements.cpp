@@ -10,6 +10,7 @@
 #include "io/command_words.h"
 #include "io/io_statements.h"
 #include "io/operands.h"
+#include "io/output_trap.h"
 #include "text/char_classes.h"
 
 namespace korven {
@@ -68,13 +69,27 @@ int runCommandText(Interpreter& in, const std::string& text) {
     return runProgramLine(in, text, name, remainder);
 }
 
+// Under SYSOUTTRAP the command's standard output replaces the lines the
+// previous trapped command left, however many that were.
+int runTrapped(Interpreter& in, const std::string& text) {
+    if (in.outputTrap.limit <= 0) return runCommandText(in, text);
+    LineTrap trap(static_cast<std::size_t>(in.outputTrap.limit));
+    int status;
+    {
+        TrappingScope scope(in.platform, trap);
+        status = runCommandText(in, text);
+    }
+    in.outputTrap.lines = trap.takeLines();
+    return status;
+}
+
 }  // namespace
 
 Flow executeCommand(Interpreter& in, std::string_view commandText) {
     std::string text = applyCaseRule(in, substitute(in, commandText, Evaluate::No));
     if (in.options.conlist || in.options.list) in.write(text + "\n");
     in.codes.lastcc = 0;
-    if (!isBlankText(text)) in.codes.lastcc = static_cast<std::int16_t>(runCommandText(in, text));
+    if (!isBlankText(text)) in.codes.lastcc = static_cast<std::int16_t>(runTrapped(in, text));
     return completeCommand(in);
 }
 

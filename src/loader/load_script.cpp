@@ -63,6 +63,7 @@ bool loadScriptText(Interpreter& in, std::string_view bytes) {
 
 int loadScript(Interpreter& in, const std::string& name) {
     resetForLoad(in);
+    in.script.invokedName = name;
     auto path = in.platform.resolvePath(name);
     auto bytes = path && in.platform.isRegularFile(*path) ? in.platform.readWholeFile(*path) : std::nullopt;
     if (!bytes) {

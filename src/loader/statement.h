@@ -107,6 +107,7 @@ struct Script {
     StatementIndex head = noStatement;
     std::vector<Label> labelList;            // order of definition
     FoldedNameMap<std::size_t> labelIndex;   // by name, case folded
+    std::string invokedName;                 // the name the script was run by
 
     // The label named so, compared without regard to case, or nullptr.
     const Label* findLabel(std::string_view name) const;

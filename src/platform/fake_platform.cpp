@@ -41,6 +41,28 @@ private:
     std::string& target;
 };
 
+// Written into its own text; on close that text becomes the file's.
+class FakeReplacement final : public OutputFile {
+public:
+    FakeReplacement(std::map<std::string, std::string>& files, std::string path, bool fails)
+        : files(files), path(std::move(path)), fails(fails) {}
+    bool write(std::string_view text) override {
+        written.append(text);
+        return true;
+    }
+    bool close() override {
+        if (fails) return false;
+        files[path] = written;
+        return true;
+    }
+
+private:
+    std::map<std::string, std::string>& files;
+    std::string path;
+    std::string written;
+    bool fails;
+};
+
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -178,6 +200,13 @@ std::unique_ptr<OutputFile> FakePlatform::openOutput(const std::string& path, Wr
     return std::make_unique<FakeOutput>(target);
 }
 
+std::unique_ptr<OutputFile> FakePlatform::openReplacement(const std::string& path) {
+    std::string full = absolute(path);
+    if (!files.count(full)) return nullptr;
+    auto failing = failingReplacements.find(full);
+    return std::make_unique<FakeReplacement>(files, full, failing != failingReplacements.end() && failing->second);
+}
+
 std::vector<FileEntry> FakePlatform::findFiles(std::string_view pattern) {
     std::vector<FileEntry> result;
     std::string full = absolute(pattern);
@@ -215,12 +244,19 @@ ProgramResult FakePlatform::runProgram(const std::string& path, const std::vecto
     if (auto failure = startFailures.find(full); failure != startFailures.end()) return {failure->second, 0};
     auto found = programs.find(full);
     if (found == programs.end()) return {StartFailure::NotFound, 0};
+    if (auto written = programOutput.find(full); written != programOutput.end()) programWrites(written->second);
     return {StartFailure::None, found->second};
 }
 
 int FakePlatform::runShell(const std::string&, const std::string& text) {
     ranCommands.push_back("shell: " + text);
+    programWrites(shellOutput);
     return shellStatus;
+}
+
+void FakePlatform::programWrites(std::string_view text) {
+    if (outputSink) outputSink->receive(text);
+    else output.append(text);
 }
 
 int FakePlatform::runInteractive(const std::string& interpreter) {

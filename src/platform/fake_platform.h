@@ -28,11 +28,20 @@ public:
     std::map<std::string, int> programs;
     // Executable files that fail to start, by absolute path.
     std::map<std::string, StartFailure> startFailures;
+    // What programs write to standard output, by absolute path, and what
+    // every command interpreter line writes; trapped while a sink is set.
+    std::map<std::string, std::string> programOutput;
+    std::string shellOutput;
+    OutputSink* outputSink = nullptr;
+    // Files whose replacement fails when it is closed, by path.
+    std::map<std::string, bool> failingReplacements;
     int shellStatus = 0;
     std::vector<std::string> ranCommands;   // "program args..." or "shell: text"
     // The environment the last interactive interpreter was started with.
     std::map<std::string, std::string> interactiveEnvironment;
     LocalTime clock{1996, 3, 5, 14, 7, 9};
+    std::int64_t processorHundredths = 1234;
+    SessionFacts session{"tester", "node1", "Fakeix 2.6", false};
 
     void writeOut(std::string_view text) override { output.append(text); }
     void flushOut() override {}
@@ -48,6 +57,7 @@ public:
     std::optional<std::string> readWholeFile(const std::string& path) override;
     std::unique_ptr<InputFile> openInput(const std::string& path) override;
     std::unique_ptr<OutputFile> openOutput(const std::string& path, WriteMode mode) override;
+    std::unique_ptr<OutputFile> openReplacement(const std::string& path) override;
     std::vector<FileEntry> findFiles(std::string_view pattern) override;
     std::string currentDirectory() override { return workingDirectory; }
     bool changeDirectory(const std::string& path) override;
@@ -55,9 +65,12 @@ public:
     ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args) override;
     int runShell(const std::string& interpreter, const std::string& text) override;
     int runInteractive(const std::string& interpreter) override;
+    void captureOutput(OutputSink* sink) override { outputSink = sink; }
     std::vector<std::string> expandWildcard(const std::string& word) override;
 
     LocalTime now() override { return clock; }
+    std::int64_t processorTime() override { return processorHundredths; }
+    SessionFacts sessionFacts() override { return session; }
 
     // Full path of a name relative to workingDirectory, without "." and
     // ".." components.
@@ -66,6 +79,8 @@ public:
 private:
     bool isProgram(const std::string& absolutePath) const;
     bool isDirectory(const std::string& absolutePath) const;
+    // A started program's standard output: to the sink while trapped.
+    void programWrites(std::string_view text);
 };
 
 }  // namespace korven

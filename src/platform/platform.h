@@ -49,6 +49,23 @@ public:
     virtual bool close() = 0;
 };
 
+// Receives the standard output of started programs while it is trapped.
+class OutputSink {
+public:
+    virtual ~OutputSink() = default;
+    // The bytes in the order the program wrote them, in pieces of any size.
+    virtual void receive(std::string_view bytes) = 0;
+};
+
+// What the host-style system variables tell about the machine and the
+// session. Each text is empty when the system cannot tell it.
+struct SessionFacts {
+    std::string userName;      // the login name
+    std::string hostName;      // the network node name
+    std::string systemName;    // the operating system's name and release
+    bool interactive = false;  // standard input is a terminal
+};
+
 enum class StartFailure {
     None,          // the program ran; status holds its exit status
     NotFound,      // no such program: the line goes to the command interpreter
@@ -92,6 +109,12 @@ public:
     virtual std::unique_ptr<InputFile> openInput(const std::string& path) = 0;
     enum class WriteMode { Truncate, Append };
     virtual std::unique_ptr<OutputFile> openOutput(const std::string& path, WriteMode mode) = 0;
+    // A new file beside the existing file at path that takes its place when
+    // closed: close() renames it over the original (keeping the original's
+    // permissions) and reports whether that worked. Destroyed unclosed, or
+    // after a failed write, it is removed and the original stays whole.
+    // nullptr when it cannot be created.
+    virtual std::unique_ptr<OutputFile> openReplacement(const std::string& path) = 0;
     // The regular files (names not starting with ".") of the pattern's
     // directory whose names match its last component (fnmatch, ignoring
     // case), sorted by byte order of their names.
@@ -108,11 +131,21 @@ public:
     // Runs the interpreter with no arguments (interactive); -1 when it
     // cannot be started.
     virtual int runInteractive(const std::string& interpreter) = 0;
+    // While a sink is set, the standard output of every program that
+    // runProgram or runShell starts goes to it instead of to ours, read to
+    // its end before the program is waited for; standard input and standard
+    // error stay ours. nullptr ends the trapping.
+    virtual void captureOutput(OutputSink* sink) = 0;
     // glob(3) of one word; empty when nothing matches.
     virtual std::vector<std::string> expandWildcard(const std::string& word) = 0;
 
     // ---- Clock ---------------------------------------------------------
     virtual LocalTime now() = 0;
+    // Processor time the program has used so far, in hundredths of a second.
+    virtual std::int64_t processorTime() = 0;
+
+    // ---- Session -------------------------------------------------------
+    virtual SessionFacts sessionFacts() = 0;
 
     // ---- Names, the same on every platform (path_search.cpp) -------------
     // Reads "\" as "/", tries the name exactly, then matches each component

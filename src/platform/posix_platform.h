@@ -30,6 +30,7 @@ public:
     std::optional<std::string> readWholeFile(const std::string& path) override;
     std::unique_ptr<InputFile> openInput(const std::string& path) override;
     std::unique_ptr<OutputFile> openOutput(const std::string& path, WriteMode mode) override;
+    std::unique_ptr<OutputFile> openReplacement(const std::string& path) override;
     std::vector<FileEntry> findFiles(std::string_view pattern) override;
     std::string currentDirectory() override;
     bool changeDirectory(const std::string& path) override;
@@ -37,9 +38,12 @@ public:
     ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args) override;
     int runShell(const std::string& interpreter, const std::string& text) override;
     int runInteractive(const std::string& interpreter) override;
+    void captureOutput(OutputSink* sink) override { outputSink = sink; }
     std::vector<std::string> expandWildcard(const std::string& word) override;
 
     LocalTime now() override;
+    std::int64_t processorTime() override;
+    SessionFacts sessionFacts() override;
 
     // Output files register themselves so that their buffers reach the disk
     // before a started program could read them.
@@ -63,6 +67,7 @@ private:
     std::string inputBuffer;        // seekable input read ahead
     std::size_t inputPosition = 0;  // first byte not yet handed out
     std::unordered_set<PosixOutputFile*> openOutputs;
+    OutputSink* outputSink = nullptr;
 };
 
 }  // namespace korven

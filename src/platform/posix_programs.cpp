@@ -4,10 +4,12 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "platform/posix_platform.h"
 #include "platform/posix_streams.h"
@@ -49,24 +51,80 @@ StartFailure failureOf(int error) {
 
 enum class Search { ExactPath, ProgramPath };
 
+// The standard output of a started program, redirected into a pipe whose
+// other end this process reads while output is trapped.
+class OutputPipe {
+public:
+    OutputPipe() {
+        if (::pipe2(ends, O_CLOEXEC) != 0) ends[0] = ends[1] = -1;
+    }
+    ~OutputPipe() {
+        closeEnd(0);
+        closeEnd(1);
+    }
+    OutputPipe(const OutputPipe&) = delete;
+    OutputPipe& operator=(const OutputPipe&) = delete;
+
+    bool ready() const { return ends[0] >= 0; }
+    // The child's standard output becomes the write end.
+    bool redirect(posix_spawn_file_actions_t& actions) const {
+        return ::posix_spawn_file_actions_adddup2(&actions, ends[1], 1) == 0;
+    }
+    // Hands everything the child writes to the sink, up to the end of the
+    // output (the last writer closing the pipe).
+    void drainInto(OutputSink& sink) {
+        closeEnd(1);
+        char block[1 << 14];
+        for (;;) {
+            ssize_t n = ::read(ends[0], block, sizeof block);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            sink.receive(std::string_view(block, static_cast<std::size_t>(n)));
+        }
+    }
+
+private:
+    void closeEnd(int which) {
+        if (ends[which] >= 0) ::close(ends[which]);
+        ends[which] = -1;
+    }
+    int ends[2];
+};
+
 // posix_spawn reports a failed exec (missing file, no permission, bad
 // format) as its result on the C libraries we build with; the child never
 // runs in that case.
-int spawn(pid_t& child, const std::string& program, const std::vector<std::string>& args, Search search) {
+int spawn(pid_t& child, const std::string& program, const std::vector<std::string>& args, Search search,
+          OutputPipe* output) {
     if (holdsNul(program)) return EINVAL;
     for (const std::string& arg : args) {
         if (holdsNul(arg)) return EINVAL;
     }
     std::vector<char*> argv = argumentVector(args);
-    if (search == Search::ProgramPath) return ::posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
-    return ::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_t actions;
+    if (::posix_spawn_file_actions_init(&actions) != 0) return ENOMEM;
+    int result = 0;
+    if (output && (!output->ready() || !output->redirect(actions))) result = EMFILE;
+    if (result == 0 && search == Search::ProgramPath) {
+        result = ::posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    } else if (result == 0) {
+        result = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    }
+    ::posix_spawn_file_actions_destroy(&actions);
+    return result;
 }
 
-int runInterpreter(const std::string& interpreter, const std::vector<std::string>& args) {
-    if (interpreter.empty()) return -1;
+// Starts the program and waits for it; its output goes to the sink when
+// one is given. The spawn's error number, or 0 with status set.
+int runAndWait(const std::string& program, const std::vector<std::string>& args, Search search, OutputSink* sink,
+               int& status) {
+    std::optional<OutputPipe> output;
+    if (sink) output.emplace();
     pid_t child;
-    if (spawn(child, interpreter, args, Search::ProgramPath) != 0) return -1;
-    return waitFor(child);
+    if (int error = spawn(child, program, args, search, output ? &*output : nullptr); error != 0) return error;
+    if (output) output->drainInto(*sink);
+    status = waitFor(child);
+    return 0;
 }
 
 }  // namespace
@@ -79,19 +137,27 @@ bool PosixPlatform::isExecutableFile(const std::string& path) {
 
 ProgramResult PosixPlatform::runProgram(const std::string& path, const std::vector<std::string>& args) {
     prepareForChild();
-    pid_t child;
-    if (int error = spawn(child, path, args, Search::ExactPath); error != 0) return {failureOf(error), 0};
-    return {StartFailure::None, waitFor(child)};
+    int status = 0;
+    if (int error = runAndWait(path, args, Search::ExactPath, outputSink, status); error != 0) {
+        return {failureOf(error), 0};
+    }
+    return {StartFailure::None, status};
 }
 
 int PosixPlatform::runShell(const std::string& interpreter, const std::string& text) {
     prepareForChild();
-    return runInterpreter(interpreter, {interpreter, "-c", text});
+    int status = 0;
+    if (interpreter.empty()) return -1;
+    if (runAndWait(interpreter, {interpreter, "-c", text}, Search::ProgramPath, outputSink, status) != 0) return -1;
+    return status;
 }
 
 int PosixPlatform::runInteractive(const std::string& interpreter) {
     prepareForChild();
-    return runInterpreter(interpreter, {interpreter});
+    int status = 0;
+    if (interpreter.empty()) return -1;
+    if (runAndWait(interpreter, {interpreter}, Search::ProgramPath, nullptr, status) != 0) return -1;
+    return status;
 }
 
 std::vector<std::string> PosixPlatform::expandWildcard(const std::string& word) {

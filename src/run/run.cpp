@@ -27,6 +27,7 @@ void resetRunState(Interpreter& in) {
     in.exec.errorRoutine = noStatement;
     in.exec.errorMode = ErrorMode::ErrorOff;
     in.exec.inErrorRoutine = false;
+    in.outputTrap = OutputTrap{};
 }
 
 int loadAndRun(Interpreter& in, std::string_view name, std::string parameters) {

@@ -12,6 +12,7 @@
 #include "io/command_services.h"
 #include "io/command_words.h"
 #include "io/io_statements.h"
+#include "io/output_trap.h"
 #include "platform/fake_platform.h"
 
 namespace korven {
@@ -433,6 +434,60 @@ TEST_F(IoTest, CommandTextIsEchoedUnderConlistOrList) {
     in.options.conlist = true;
     executeCommand(in, "TRUE Mixed");
     EXPECT_EQ(fake.output, "TRUE\nTRUE Mixed\n");
+}
+
+TEST_F(IoTest, TrappedCommandsReplaceTheLinesOfTheOneBefore) {
+    fake.environment["PATH"] = "/bin";
+    fake.programs = {{"/bin/LONG", 0}, {"/bin/SHORT", 4}, {"/bin/QUIET", 0}};
+    fake.programOutput = {{"/bin/LONG", "1\n2\n3\n4\n"}, {"/bin/SHORT", "only\r\n"}};
+    fake.shellOutput = "piped\nlast without line feed";
+    struct Row {
+        std::string text;
+        std::vector<std::string> lines;
+        int lastcc;
+    };
+    const std::vector<Row> rows = {
+        {"LONG", {"1", "2", "3"}, 0},
+        {"SHORT", {"only"}, 4},
+        {"QUIET", {}, 0},
+        {"X | Y", {"piped", "last without line feed"}, 0},
+    };
+    assignVariable(in, "SYSOUTTRAP", "3");
+    for (const Row& row : rows) {
+        run([](Interpreter& in, Tokenizer& scan) { return executeCommand(in, scan.text); }, row.text);
+        EXPECT_EQ(in.outputTrap.lines, row.lines) << row.text;
+        EXPECT_EQ(value("SYSOUTLINE"), std::to_string(row.lines.size())) << row.text;
+        EXPECT_EQ(value("SYSOUTLINE2"), row.lines.size() > 1 ? row.lines[1] : "") << row.text;
+        EXPECT_EQ(in.codes.lastcc, row.lastcc) << row.text;
+    }
+    EXPECT_EQ(fake.output, "");
+    EXPECT_EQ(fake.outputSink, nullptr);
+
+    assignVariable(in, "SYSOUTTRAP", "0");
+    run([](Interpreter& in, Tokenizer& scan) { return executeCommand(in, scan.text); }, "LONG");
+    EXPECT_EQ(fake.output, "1\n2\n3\n4\n");
+    EXPECT_EQ(value("SYSOUTLINE"), "2");
+}
+
+TEST(LineTrap, CutsPiecesIntoLinesAndKeepsOnlyTheFirst) {
+    struct Row {
+        std::vector<std::string> pieces;
+        std::size_t limit;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Row> rows = {
+        {{"ab", "c\nd", "e\n"}, 5, {"abc", "de"}},
+        {{"\n\n"}, 5, {"", ""}},
+        {{"x\ny\nz"}, 2, {"x", "y"}},
+        {{"tail"}, 1, {"tail"}},
+        {{"a\r", "\nb\r"}, 3, {"a", "b\r"}},
+        {{""}, 3, {}},
+    };
+    for (const Row& row : rows) {
+        LineTrap trap(row.limit);
+        for (const std::string& piece : row.pieces) trap.receive(piece);
+        EXPECT_EQ(trap.takeLines(), row.lines) << row.pieces[0];
+    }
 }
 
 TEST(CommandWords, SplitsAtBlanksWithQuotesAndWildcards) {

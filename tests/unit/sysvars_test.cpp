@@ -116,6 +116,61 @@ TEST_F(SysvarsTest, OptionVariablesTakeOnOrOffInAnyCase) {
     EXPECT_EQ(in.store.lastAssignedVariable, nullptr);
 }
 
+TEST_F(SysvarsTest, HostVariablesReadTheSessionTheClockAndTheScript) {
+    platform.clock = {2100, 12, 31, 8, 0, 0};
+    platform.processorHundredths = 705;
+    in.script.invokedName = "sub/Report.krv";
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"SYSUID", "tester"},       {"syspref", "tester"},      {"SYS4DATE", "12/31/2100"},
+        {"Sys4SDate", "2100/12/31"}, {"SYS4JDATE", "2100.365"}, {"SYSENV", "BACK"},
+        {"SYSICMD", "REPORT"},       {"SYSPROC", "KORVEN"},     {"SYSISPF", "NOT ACTIVE"},
+        {"SYSNODE", "node1"},        {"SYSOPSYS", "Fakeix 2.6"}, {"SYSCPU", "7.05"},
+    };
+    for (const auto& [name, expected] : rows) EXPECT_EQ(value(name), expected) << name;
+
+    platform.clock = {996, 2, 29, 0, 0, 0};
+    platform.processorHundredths = 3;
+    platform.session.interactive = true;
+    in.script.invokedName = "C:\\LIB\\x";
+    EXPECT_EQ(value("SYS4JDATE"), "0996.060");
+    EXPECT_EQ(value("SYSCPU"), "0.03");
+    EXPECT_EQ(value("SYSENV"), "FORE");
+    EXPECT_EQ(value("SYSICMD"), "X");
+    EXPECT_EQ(in.store.localVariables.size(), 0u);
+}
+
+TEST_F(SysvarsTest, HostVariablesAreReadOnly) {
+    for (const char* name : {"SYSUID", "SYSPREF", "SYS4DATE", "SYS4SDATE", "SYS4JDATE", "SYSENV", "SYSICMD",
+                             "SYSPROC", "SYSISPF", "SYSNODE", "SYSOPSYS", "SYSCPU", "SYSOUTLINE", "SysOutLine2"}) {
+        EXPECT_EQ(outcomeOf([&] { set(name, "1"); return std::string(); }), Outcome(Raised{300, 18})) << name;
+        EXPECT_FALSE(in.store.localVariables.contains(name));
+    }
+}
+
+TEST_F(SysvarsTest, TrappedLinesAreNumberedFromOne) {
+    in.outputTrap.lines = {"first", "second"};
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"SYSOUTLINE", "2"}, {"SYSOUTLINE1", "first"}, {"sysoutline2", "second"},
+        {"SYSOUTLINE3", ""}, {"SYSOUTLINE99999999999999999999", ""},
+    };
+    for (const auto& [name, expected] : rows) EXPECT_EQ(value(name), expected) << name;
+    // Names that only look like line names are ordinary variables.
+    for (const char* name : {"SYSOUTLINE0", "SYSOUTLINE01", "SYSOUTLINE1X", "SYSOUTLINES"}) {
+        set(name, "own");
+        EXPECT_EQ(value(name), "own") << name;
+    }
+}
+
+TEST_F(SysvarsTest, SysouttrapIsACountThatNeverGoesBelowZero) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"5", "5"}, {"0", "0"}, {"-3", "0"}, {"ABC", "0"}, {" 40000", "40000"},
+    };
+    for (const auto& [assigned, expected] : rows) {
+        set("SYSOUTTRAP", assigned);
+        EXPECT_EQ(value("SYSOUTTRAP"), expected) << assigned;
+    }
+}
+
 TEST_F(SysvarsTest, SubstitutionReadsSystemVariables) {
     in.options.nomsg = true;
     EXPECT_EQ(substituted("&SYSDATE &SYSMSG &sysjdate."), Outcome("03/05/96 OFF 96.065"));
