@@ -10,76 +10,33 @@ namespace korven {
 
 namespace {
 
-// In catalogue order: message n is entry n - 1.
-constexpr std::array<std::string_view, messageCount> messageCatalogue = {
-    "Syntax Error",
-    "Unbalanced Parentheses",
-    "No Expression Present",
-    "Not Enough Memory",
-    "Execution Terminated",
-    "Invalid Statement",
-    "IF statement missing THEN",
-    "ELSE statement without preceeding IF",
-    "WHEN statement without SELECT",
-    "OTHERWISE statement without SELECT",
-    "SYSREF statement outside PROC",
-    "Unknown Keyword",
-    "Missing Argument",
-    "Single Ampersand found",
-    "Invalid string range",
-    "Operators out of order",
-    "Alpha item used numerically",
-    "Illegal assignment",
-    "Invalid SYSSCAN value",
-    "Division by zero",
-    "File not allocated",
-    "File did not open",
-    "File did not close",
-    "End of file",
-    "File not open",
-    "Error during Putfile",
-    "File already allocated",
-    "File still open",
-    "Attempt to write to an input file",
-    "Attempt to read from an output file",
-    "SYSCALL has undefined procedure name",
-    "Positional specfication on PROC invalid",
-    "GOTO label not defined",
-    "Missing operator",
-    "ALLOC: data set exists",
-    "ALLOC: data set does not exist",
-    "SYSCALL missing positional parameter",
-    "SYSCALL missing keyword value",
-    "SYSCALL invalid keyword",
-    "PROC invalid variable",
-    "Recursion in ERROR routine",
-    "DO FROM value non-numeric",
-    "DO TO value non-numeric",
-    "DO BY value non-numeric",
-    "Invalid file name",
-    "LASTCC/MAXCC set to invalid value",
+constexpr std::string_view messageCatalogue[] = {
+    "",
+#define KORVEN_MESSAGE_TEXT(name, text) text,
+    KORVEN_MESSAGES(KORVEN_MESSAGE_TEXT)
+#undef KORVEN_MESSAGE_TEXT
 };
 
 }  // namespace
 
-std::string_view messageText(int number) {
-    if (number < 1 || number > messageCount) return {};
-    return messageCatalogue[static_cast<std::size_t>(number - 1)];
+std::string_view messageText(Message message) {
+    auto number = static_cast<std::size_t>(message);
+    return number < std::size(messageCatalogue) ? messageCatalogue[number] : std::string_view();
 }
 
-void printShortMessage(Interpreter& in, int number) {
-    if (number < 1 || number > messageCount) return;
-    std::string line(messageText(number));
+void printShortMessage(Interpreter& in, Message message) {
+    if (message == Message::None) return;
+    std::string line(messageText(message));
     line += '\n';
     in.write(line);
 }
 
-void printMessage(Interpreter& in, int number) {
-    if (number < 1 || number > messageCount) return;
+void printMessage(Interpreter& in, Message message) {
+    if (message == Message::None) return;
     StatementIndex current = in.exec.currentStatement;
     if (current == noStatement || current >= in.script.statementList.size() ||
         isGenerated(in.statement(current).type)) {
-        printShortMessage(in, number);
+        printShortMessage(in, message);
         return;
     }
     const Statement& statement = in.statement(current);
@@ -91,14 +48,9 @@ void printMessage(Interpreter& in, int number) {
     line += "Stmt ";
     line += std::to_string(statement.number);
     line += ", ";
-    line += messageText(number);
+    line += messageText(message);
     line += '\n';
     in.write(line);
-}
-
-void mirrorConditionCodes(Interpreter& in) {
-    assignVariable(in, "maxcc", std::to_string(in.codes.maxcc));
-    assignVariable(in, "lastcc", std::to_string(in.codes.lastcc));
 }
 
 namespace {
@@ -114,13 +66,15 @@ void recordCode(Interpreter& in, std::int16_t code) {
 
 }  // namespace
 
-void raiseCondition(Interpreter& in, int code, int message) {
+void setConditionCode(Interpreter& in, int code) { recordCode(in, static_cast<std::int16_t>(code)); }
+
+void raiseCondition(Interpreter& in, int code, Message message) {
     auto value = static_cast<std::int16_t>(code);
     recordCode(in, value);
-    if (value != 0) throw ConditionRaised{value, message};
+    throw ConditionRaised{value, message};
 }
 
-void raiseConditionIfTrapped(Interpreter& in, int code, int message, Trap trap) {
+void raiseConditionIfTrapped(Interpreter& in, int code, Message message, Trap trap) {
     auto value = static_cast<std::int16_t>(code);
     recordCode(in, value);
     if (value != 0 && trap == Trap::Allowed && in.exec.errorMode == ErrorMode::ErrorRoutine) {

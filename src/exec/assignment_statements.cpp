@@ -37,7 +37,7 @@ std::string_view rawTargetName(Tokenizer& scan) {
 }
 
 std::int16_t conditionCodeOf(Interpreter& in, std::string_view value) {
-    if (!isInteger(value)) raiseCondition(in, 964, 46);
+    if (!isInteger(value)) raiseCondition(in, 964, Message::InvalidConditionCode);
     return static_cast<std::int16_t>(toInteger(value));
 }
 
@@ -46,7 +46,7 @@ std::int16_t conditionCodeOf(Interpreter& in, std::string_view value) {
 Flow executeSet(Interpreter& in, Tokenizer& scan) {
     std::string_view rawName = rawTargetName(scan);
     scan.nextToken();
-    if (!isAssignmentOperator(scan.tokenText)) raiseCondition(in, 800, 16);
+    if (!isAssignmentOperator(scan.tokenText)) raiseCondition(in, 800, Message::OperatorsOutOfOrder);
     std::string name = substitute(in, rawName, Evaluate::No);
     scan.skipBlanks();
     std::string value = substitute(in, scan.rest(), Evaluate::Yes);
@@ -56,7 +56,7 @@ Flow executeSet(Interpreter& in, Tokenizer& scan) {
     if (equalsIgnoreCase(name, "lastcc")) {
         std::int16_t code = conditionCodeOf(in, value);
         in.exec.keepLastcc = true;
-        raiseConditionIfTrapped(in, code, 0, Trap::Suppressed);
+        raiseConditionIfTrapped(in, code, Message::None, Trap::Suppressed);
     } else if (equalsIgnoreCase(name, "maxcc")) {
         // MAXCC may go down here, and its variable keeps the text as written.
         in.codes.maxcc = conditionCodeOf(in, value);

@@ -134,7 +134,7 @@ void endRunByError(Interpreter& in) {
 
 // Applies the first recovery rule that fits; gives the statement to run at
 // once, or noStatement to end the run.
-StatementIndex recover(Interpreter& in, int message) {
+StatementIndex recover(Interpreter& in, Message message) {
     ExecState& exec = in.exec;
     if (!in.options.noflush || exec.errorMode == ErrorMode::ErrorOff) {
         printMessage(in, message);
@@ -145,11 +145,11 @@ StatementIndex recover(Interpreter& in, int message) {
     if (errorInProcStatement(in)) return noStatement;
     if (exec.errorMode == ErrorMode::ErrorContinue) {
         printMessage(in, message);
-        raiseCondition(in, 0, 0);
+        setConditionCode(in, 0);
         return statementAfterError(in);
     }
     if (exec.inErrorRoutine) {
-        printMessage(in, 41);
+        printMessage(in, Message::ErrorRoutineRecursion);
         exec.inErrorRoutine = false;
         endRunByError(in);
         return noStatement;
@@ -166,7 +166,7 @@ void resetLastcc(Interpreter& in) {
     if (in.exec.keepLastcc) {
         in.exec.keepLastcc = false;
     } else if (in.codes.lastcc != 0) {
-        raiseCondition(in, 0, 0);
+        setConditionCode(in, 0);
     }
 }
 
@@ -236,7 +236,7 @@ void capitalizeRecord(Interpreter& in, Statement& statement) {
 }
 
 Flow completeCommand(Interpreter& in) {
-    raiseConditionIfTrapped(in, in.codes.lastcc, 0, Trap::Allowed);
+    raiseConditionIfTrapped(in, in.codes.lastcc, Message::None, Trap::Allowed);
     in.exec.keepLastcc = true;
     return Flow::advance();
 }

@@ -36,7 +36,7 @@ bool readCodeKeyword(Interpreter& in, Tokenizer& scan, int wrongKeywordCode) {
     scan.skipBlanks();
     if (scan.atEnd()) return false;
     scan.nextToken();
-    if (!equalsIgnoreCase(scan.tokenText, "CODE")) raiseCondition(in, wrongKeywordCode, 12);
+    if (!equalsIgnoreCase(scan.tokenText, "CODE")) raiseCondition(in, wrongKeywordCode, Message::UnknownKeyword);
     return true;
 }
 
@@ -60,7 +60,7 @@ Flow returnFromProcedure(Interpreter& in, Tokenizer& scan) {
     if (code) {
         in.codes.lastcc = *code;
     } else {
-        raiseCondition(in, 0, 0);
+        setConditionCode(in, 0);
     }
     return Flow::endRun();
 }
@@ -74,7 +74,7 @@ Flow executeGoto(Interpreter& in, Tokenizer& scan) {
     Tokenizer name(operand);
     name.nextToken();
     const Label* label = in.script.findLabel(name.tokenText);
-    if (label == nullptr) raiseCondition(in, 952, 33);
+    if (label == nullptr) raiseCondition(in, 952, Message::GotoLabelUndefined);
     // The return point stays recorded: only the in-routine mark goes, so a
     // later error enters the routine afresh.
     in.exec.inErrorRoutine = false;
@@ -126,7 +126,7 @@ Flow executeExit(Interpreter& in, Tokenizer& scan) {
         return Flow::endRun();
     }
     std::optional<std::int16_t> code = completionCodeOperand(in, words);
-    if (!code) raiseCondition(in, 308, 13);
+    if (!code) raiseCondition(in, 308, Message::MissingArgument);
     exec.inErrorRoutine = false;
     // LASTCC alone: MAXCC and the variable lastcc keep what they hold.
     in.codes.lastcc = *code;

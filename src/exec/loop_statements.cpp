@@ -32,7 +32,7 @@ struct LoopValue {
     std::int32_t value = 0;
 };
 
-LoopValue readLoopValue(Interpreter& in, std::string_view piece, int code, int message) {
+LoopValue readLoopValue(Interpreter& in, std::string_view piece, int code, Message message) {
     Tokenizer scan(piece);
     scan.skipBlanks();
     std::string result = substitute(in, scan.rest(), Evaluate::Yes);
@@ -63,11 +63,11 @@ Flow enterIterativeLoop(Interpreter& in, StatementIndex setupIndex) {
     in.exec.errorPosition = ErrorPosition::LoopSetup;
 
     LoopValueTexts texts = loopValueTexts(setup);
-    LoopValue from = readLoopValue(in, texts.from, 502, 42);
+    LoopValue from = readLoopValue(in, texts.from, 502, Message::DoFromNonNumeric);
     assignVariable(in, step.text, from.text);
     if (in.options.conlist) in.write(traceLine(step.text, "=", from.text));
-    step.limit = readLoopValue(in, texts.to, 500, 43).value;
-    step.increment = texts.hasBy ? readLoopValue(in, texts.by, 504, 44).value : 1;
+    step.limit = readLoopValue(in, texts.to, 500, Message::DoToNonNumeric).value;
+    step.increment = texts.hasBy ? readLoopValue(in, texts.by, 504, Message::DoByNonNumeric).value : 1;
     if (passedLimit(from.value, step.limit, step.increment)) return Flow::continueAt(step.target);
     return Flow::continueAt(step.next);
 }

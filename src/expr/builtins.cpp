@@ -49,7 +49,7 @@ std::string substringOf(Interpreter& in, std::string_view argument) {
     std::string_view bounds = text.substr(0, comma);
     std::size_t colon = bounds.find(':');
     if (colon != std::string_view::npos && bounds.find(':', colon + 1) != std::string_view::npos) {
-        raiseCondition(in, 924, 1);
+        raiseCondition(in, 924, Message::SyntaxError);
     }
     int start = -1;
     int end = -1;
@@ -60,10 +60,10 @@ std::string substringOf(Interpreter& in, std::string_view argument) {
     }
     std::string_view string = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
 
-    if (start < 0 && end < 0) raiseCondition(in, 912, 15);
-    if (start > 0 && end < 0) raiseCondition(in, 920, 15);
+    if (start < 0 && end < 0) raiseCondition(in, 912, Message::InvalidStringRange);
+    if (start > 0 && end < 0) raiseCondition(in, 920, Message::InvalidStringRange);
     if (start < 0 && end > 0) start = end;
-    if (end < 0 || static_cast<std::size_t>(end) > string.size()) raiseCondition(in, 932, 15);
+    if (end < 0 || static_cast<std::size_t>(end) > string.size()) raiseCondition(in, 932, Message::InvalidStringRange);
     // A start of 0 counts from 1; a start past the end gives the empty text.
     std::size_t first = start < 1 ? 1 : static_cast<std::size_t>(start);
     std::size_t last = static_cast<std::size_t>(end);
@@ -121,7 +121,7 @@ std::string indexOf(Interpreter& in, std::string_view argument) {
         if (text[pos] == ',') commas.push_back(pos);
         ++pos;
     }
-    if (commas.empty() || commas.size() > 2) raiseCondition(in, 708, 15);
+    if (commas.empty() || commas.size() > 2) raiseCondition(in, 708, Message::InvalidStringRange);
     std::string_view all = text;
     std::string_view needleText = all.substr(0, commas[0]);
     std::size_t haystackEnd = commas.size() == 2 ? commas[1] : all.size();
@@ -130,12 +130,12 @@ std::string indexOf(Interpreter& in, std::string_view argument) {
     int start = 1;
     if (commas.size() == 2) {
         start = static_cast<std::int16_t>(toInteger(evaluateExpression(in, all.substr(commas[1] + 1))));
-        if (start < 0) raiseCondition(in, 712, 15);
+        if (start < 0) raiseCondition(in, 712, Message::InvalidStringRange);
         if (start == 0) start = 1;
     }
     std::string needle = stripMarkers(needleText);
     std::string haystack = stripMarkers(haystackText);
-    if (static_cast<std::size_t>(start) > haystack.size()) raiseCondition(in, 712, 15);
+    if (static_cast<std::size_t>(start) > haystack.size()) raiseCondition(in, 712, Message::InvalidStringRange);
     std::size_t found = haystack.find(needle, static_cast<std::size_t>(start - 1));
     return found == std::string::npos ? std::string("0") : std::to_string(found + 1);
 }

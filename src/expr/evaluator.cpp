@@ -97,14 +97,14 @@ std::string integerArithmetic(Interpreter& in, Operator op, std::int32_t a, std:
     case Operator::Power: return numberText(b <= 0 ? 1u : power(ua, b));
     default: break;
     }
-    if (b == 0) raiseCondition(in, 864, 20);
+    if (b == 0) raiseCondition(in, 864, Message::DivisionByZero);
     // The one quotient that does not fit wraps to itself, remainder 0.
     if (b == -1) return op == Operator::Divide ? numberText(0u - ua) : "0";
     return std::to_string(op == Operator::Divide ? a / b : a % b);
 }
 
 std::string arithmetic(Interpreter& in, Operator op, const std::string& left, const std::string& right) {
-    if (!isInteger(left) || !isInteger(right)) raiseCondition(in, alphaCode(op), 17);
+    if (!isInteger(left) || !isInteger(right)) raiseCondition(in, alphaCode(op), Message::AlphaUsedNumerically);
     return integerArithmetic(in, op, toInteger(left), toInteger(right));
 }
 
@@ -353,7 +353,7 @@ private:
         } else {
             reduceAll();
         }
-        raiseCondition(in, 800, 34);
+        raiseCondition(in, 800, Message::MissingOperator);
         return false;
     }
 
@@ -373,7 +373,7 @@ private:
                 if (entry.text == token) return entry.op;
             }
             reduceAbove(comparisonLevel);
-            raiseCondition(in, 820, 16);
+            raiseCondition(in, 820, Message::OperatorsOutOfOrder);
         }
         if (token == "+") return Operator::Add;
         if (token == "-") return Operator::Subtract;
@@ -411,7 +411,7 @@ private:
         reduceAbove(0);
         if (operators.empty()) {
             // A surplus ")".
-            raiseCondition(in, 800, 34);
+            raiseCondition(in, 800, Message::MissingOperator);
         }
         char sign = operators.back().sign;
         operators.pop_back();

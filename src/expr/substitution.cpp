@@ -100,7 +100,7 @@ private:
             while (isNameChar(peek(end))) ++end;
             std::string_view name = input.substr(pos + 1, end - pos - 1);
             if (auto function = findBuiltinFunction(name)) {
-                if (peek(end) != '(') raiseCondition(in, 936, 13);
+                if (peek(end) != '(') raiseCondition(in, 936, Message::MissingArgument);
                 startCall(*function, end + 1);
                 return;
             }
@@ -108,13 +108,13 @@ private:
             std::string_view value = variableValue(in, name, systemValue);
             appendEscaped(out, value);
             if (value.find('&') != std::string_view::npos) active = true;
-            if (out.size() > maxSubstitutedSize) raiseCondition(in, 16, 4);
+            if (out.size() > maxSubstitutedSize) raiseCondition(in, 16, Message::NotEnoughMemory);
             countReplacement();
         } else if (next == '&') {
             out.push_back(literalAmpersand);
             pos += 2;
         } else if (open.empty()) {
-            raiseCondition(in, 900, 14);
+            raiseCondition(in, 900, Message::SingleAmpersand);
         } else {
             // Inside an argument a lone ampersand is kept.
             out.push_back('&');
@@ -172,7 +172,7 @@ private:
         std::string result = callBuiltinFunction(in, function, argument);
         out += result;
         active = call.activeBefore || findAnyOf<'&', 0xFF>(result, 0) != result.size();
-        if (out.size() > maxSubstitutedSize) raiseCondition(in, 16, 4);
+        if (out.size() > maxSubstitutedSize) raiseCondition(in, 16, Message::NotEnoughMemory);
     }
 
     Interpreter& in;

@@ -195,7 +195,7 @@ std::string readSystemVariable(Interpreter& in, SystemName name) {
 
 void assignSystemVariable(Interpreter& in, SystemName name, std::string_view value) {
     SystemVariable variable = name.variable;
-    if (isReadOnly(variable)) raiseCondition(in, 300, 18);
+    if (isReadOnly(variable)) raiseCondition(in, 300, Message::IllegalAssignment);
     switch (variable) {
     case SystemVariable::Sysouttrap: {
         // A count; none or a negative one traps nothing.
@@ -205,7 +205,7 @@ void assignSystemVariable(Interpreter& in, SystemName name, std::string_view val
     }
     case SystemVariable::Sysscan: {
         auto limit = static_cast<std::int16_t>(toInteger(value));
-        if (limit < 0) raiseCondition(in, 960, 19);
+        if (limit < 0) raiseCondition(in, 960, Message::InvalidSysscanValue);
         in.exec.scanLimit = limit;
         return;
     }

@@ -18,8 +18,8 @@ namespace {
 
 // A file name token of ALLOC or FREE: present and at most eight long.
 std::string_view checkedFileName(Interpreter& in, const Tokenizer& names) {
-    if (names.tokenKind == TokenKind::EndOfText || names.tokenText.empty()) raiseCondition(in, 332, 13);
-    if (names.tokenText.size() > maxFileNameLength) raiseCondition(in, 332, 45);
+    if (names.tokenKind == TokenKind::EndOfText || names.tokenText.empty()) raiseCondition(in, 332, Message::MissingArgument);
+    if (names.tokenText.size() > maxFileNameLength) raiseCondition(in, 332, Message::InvalidFileName);
     return names.tokenText;
 }
 
@@ -41,7 +41,7 @@ char dispositionOf(Interpreter& in, std::string_view words) {
     if (scan.tokenKind == TokenKind::EndOfText || scan.tokenText == "OLD" || scan.tokenText == "SHR") return 'O';
     if (scan.tokenText == "NEW") return 'N';
     if (scan.tokenText == "MOD") return 'M';
-    raiseCondition(in, 568, 12);
+    raiseCondition(in, 568, Message::UnknownKeyword);
     return 0;
 }
 
@@ -76,13 +76,13 @@ Flow executeAlloc(Interpreter& in, Tokenizer& scan) {
     words.nextToken();
     std::string_view name = checkedFileName(in, words);
     std::string_view datasetName = datasetNameAt(words);
-    if (datasetName.empty()) raiseCondition(in, 332, 13);
-    if (in.allocations.findAllocation(name)) raiseCondition(in, 568, 27);
+    if (datasetName.empty()) raiseCondition(in, 332, Message::MissingArgument);
+    if (in.allocations.findAllocation(name)) raiseCondition(in, 568, Message::FileAlreadyAllocated);
     char disposition = dispositionOf(in, words.rest());
     if (disposition != 'M') {
         bool found = !in.platform.findFiles(datasetName).empty();
-        if (disposition == 'N' && found) raiseCondition(in, 12, 35);
-        if (disposition == 'O' && !found) raiseCondition(in, 12, 36);
+        if (disposition == 'N' && found) raiseCondition(in, 12, Message::DatasetExists);
+        if (disposition == 'O' && !found) raiseCondition(in, 12, Message::DatasetDoesNotExist);
     }
     FileAllocation allocation;
     allocation.disposition = disposition;
@@ -104,8 +104,8 @@ Flow executeFree(Interpreter& in, Tokenizer& scan) {
         if (words.tokenKind == TokenKind::Operator && words.tokenText == ",") continue;
         std::string_view name = checkedFileName(in, words);
         FileAllocation* file = in.allocations.findAllocation(name);
-        if (!file) raiseCondition(in, 348, 21);
-        if (file->openState != 'N') raiseCondition(in, 568, 28);
+        if (!file) raiseCondition(in, 348, Message::FileNotAllocated);
+        if (file->openState != 'N') raiseCondition(in, 568, Message::FileStillOpen);
         in.allocations.remove(name);
     }
     return Flow::advance();
@@ -136,7 +136,7 @@ Flow executeListDsi(Interpreter& in, Tokenizer& scan) {
     }
     search.pending = true;
     reportDataset(in, search.matches[search.nextMatch]);
-    raiseCondition(in, 0, 0);
+    setConditionCode(in, 0);
     return Flow::advance();
 }
 

@@ -30,10 +30,10 @@ FileAllocation& allocatedFile(Interpreter& in, Tokenizer& scan, std::string_view
     echoIfConlist(in, keyword, operand);
     Tokenizer names(operand);
     names.nextToken();
-    if (names.tokenKind == TokenKind::EndOfText || names.tokenText.empty()) raiseCondition(in, 332, 13);
-    if (names.tokenText.size() > maxFileNameLength) raiseCondition(in, 332, 45);
+    if (names.tokenKind == TokenKind::EndOfText || names.tokenText.empty()) raiseCondition(in, 332, Message::MissingArgument);
+    if (names.tokenText.size() > maxFileNameLength) raiseCondition(in, 332, Message::InvalidFileName);
     FileAllocation* file = in.allocations.findAllocation(names.tokenText);
-    if (!file) raiseCondition(in, notAllocatedCode, 21);
+    if (!file) raiseCondition(in, notAllocatedCode, Message::FileNotAllocated);
     if (rest) *rest = names.rest();
     return *file;
 }
@@ -44,19 +44,19 @@ char directionOf(Interpreter& in, const std::string& words) {
     scan.nextToken();
     if (scan.tokenKind == TokenKind::EndOfText || scan.tokenText == "INPUT") return 'I';
     if (scan.tokenText == "OUTPUT") return 'O';
-    raiseCondition(in, 568, 12);
+    raiseCondition(in, 568, Message::UnknownKeyword);
     return 0;
 }
 
 void openStream(Interpreter& in, FileAllocation& file) {
     if (file.direction == 'I') {
         if (auto path = existingDataset(in, file.datasetName)) file.input = in.platform.openInput(*path);
-        if (!file.input) raiseCondition(in, 348, 22);
+        if (!file.input) raiseCondition(in, 348, Message::FileDidNotOpen);
         return;
     }
     auto mode = file.disposition == 'M' ? Platform::WriteMode::Append : Platform::WriteMode::Truncate;
     file.output = in.platform.openOutput(datasetForOutput(in, file.datasetName), mode);
-    if (!file.output) raiseCondition(in, 348, 22);
+    if (!file.output) raiseCondition(in, 348, Message::FileDidNotOpen);
 }
 
 }  // namespace
@@ -75,31 +75,31 @@ Flow executeOpenFile(Interpreter& in, Tokenizer& scan) {
 
 Flow executeCloseFile(Interpreter& in, Tokenizer& scan) {
     FileAllocation& file = allocatedFile(in, scan, "CLOSFILE", 368);
-    if (file.openState == 'N') raiseCondition(in, 368, 25);
+    if (file.openState == 'N') raiseCondition(in, 368, Message::FileNotOpen);
     bool closed = file.input ? file.input->close() : file.output->close();
-    if (!closed) raiseCondition(in, 568, 23);
+    if (!closed) raiseCondition(in, 568, Message::FileDidNotClose);
     file.closeStream();
     return Flow::advance();
 }
 
 Flow executeGetFile(Interpreter& in, Tokenizer& scan) {
     FileAllocation& file = allocatedFile(in, scan, "GETFILE", 348);
-    if (file.openState == 'N') raiseCondition(in, 352, 25);
-    if (file.direction != 'I') raiseCondition(in, 408, 30);
+    if (file.openState == 'N') raiseCondition(in, 352, Message::FileNotOpen);
+    if (file.direction != 'I') raiseCondition(in, 408, Message::ReadFromOutputFile);
     // The line buffer lives with the file, so a loop over a large file does
     // not allocate one per line.
-    if (!file.input->readLine(file.lineBuffer)) raiseCondition(in, 400, 24);
+    if (!file.input->readLine(file.lineBuffer)) raiseCondition(in, 400, Message::EndOfFile);
     assignVariable(in, file.name, file.lineBuffer);
     return Flow::advance();
 }
 
 Flow executePutFile(Interpreter& in, Tokenizer& scan) {
     FileAllocation& file = allocatedFile(in, scan, "PUTFILE", 348);
-    if (file.openState == 'N') raiseCondition(in, 352, 25);
-    if (file.direction != 'O') raiseCondition(in, 404, 29);
+    if (file.openState == 'N') raiseCondition(in, 352, Message::FileNotOpen);
+    if (file.direction != 'O') raiseCondition(in, 404, Message::WriteToInputFile);
     std::string scratch;
     std::string_view record = variableValue(in, file.name, scratch);
-    if (!file.output->write(record) || !file.output->write("\n")) raiseCondition(in, 568, 26);
+    if (!file.output->write(record) || !file.output->write("\n")) raiseCondition(in, 568, Message::PutfileError);
     return Flow::advance();
 }
 

@@ -92,7 +92,7 @@ Flow executeWriteNr(Interpreter& in, Tokenizer& scan) { return writeText(in, sca
 Flow executeRead(Interpreter& in, Tokenizer& scan) {
     echoIfConlist(in, "READ", scan.rest());
     std::string line;
-    if (!in.platform.readLine(line)) raiseCondition(in, 400, 24);
+    if (!in.platform.readLine(line)) raiseCondition(in, 400, Message::EndOfFile);
     line = applyCaseRule(in, std::move(line));
     Tokenizer first = scan;
     first.nextToken();
@@ -119,7 +119,8 @@ Flow executeTermin(Interpreter& in, Tokenizer&) {
     bool promptWasSet = in.startup.promptWasSet || !in.startup.savedPrompt.empty();
     in.platform.setEnv("PROMPT", promptWasSet ? std::optional<std::string>(in.startup.savedPrompt) : std::nullopt);
     in.platform.setEnv("PS1", shellPrompt);
-    raiseCondition(in, result, 0);
+    if (result != 0) raiseCondition(in, result, Message::None);
+    setConditionCode(in, 0);
     return Flow::advance();
 }
 

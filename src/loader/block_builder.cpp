@@ -144,7 +144,7 @@ bool Builder::appendLoopHead(StatementContext& statement, LoopHead& head) {
         std::string_view doText = record(statement.own).text;
         scan.nextToken();
         if (scan.tokenKind != TokenKind::Operator || scan.tokenText != "=") {
-            reportStatement(doText, statement.number, "Iterative DO assignment missing");
+            reportAtStatement(in, statement.number, "Iterative DO assignment missing", doText);
             fail();
             return false;
         }
@@ -154,7 +154,8 @@ bool Builder::appendLoopHead(StatementContext& statement, LoopHead& head) {
         std::optional<std::string_view> to = clauseOf(range, rangeCuts, toWord);
         std::optional<std::string_view> by = clauseOf(range, rangeCuts, byWord);
         if (from.empty() || !to) {
-            reportStatement(doText, statement.number, from.empty() ? "DO FROM value missing" : "DO TO value missing");
+            reportAtStatement(in, statement.number, from.empty() ? "DO FROM value missing" : "DO TO value missing",
+                              doText);
             fail();
             return false;
         }
@@ -177,8 +178,8 @@ bool Builder::completeProc(StatementContext& statement) {
     Tokenizer scan = statement.scan;
     scan.nextToken();
     if (scan.tokenKind != TokenKind::Number) {
-        reportStatement(statement.line, statement.number,
-                        "PROC statement number of positional parameters missing or invalid");
+        reportAtStatement(in, statement.number, "PROC statement number of positional parameters missing or invalid",
+                          statement.line);
         fail();
     }
     if (statement.number == 1) {
@@ -187,7 +188,7 @@ bool Builder::completeProc(StatementContext& statement) {
     }
     record(statement.own).setMode('0');
     if (!statement.labelled) {
-        reportStatement(statement.line, statement.number, "PROC statement missing required label");
+        reportAtStatement(in, statement.number, "PROC statement missing required label", statement.line);
         fail();
     }
     bool closed = false;

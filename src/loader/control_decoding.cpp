@@ -29,7 +29,6 @@ constexpr std::array<ControlOperand, 16> controlOperands = {{
     {"prompt", 7, '1'},    {"noprompt", 7, '2'},
 }};
 
-constexpr int unknownKeyword = 12;
 constexpr std::size_t shortestAbbreviation = 3;
 
 bool abbreviates(std::string_view word, std::string_view operand) {
@@ -67,7 +66,7 @@ void Builder::decodeControl(StatementContext& statement) {
             control.settings[operand->slot] = operand->value;
             continue;
         }
-        printShortMessage(in, unknownKeyword);
+        printShortMessage(in, Message::UnknownKeyword);
         // The empty word does not move the scan: nothing after it is read.
         if (scan.tokenText.empty()) return;
     }

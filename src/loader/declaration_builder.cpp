@@ -18,13 +18,13 @@ void forEachName(Tokenizer scan, Declare declare) {
     }
 }
 
-std::string quotedNameMessage(std::int32_t number, std::string_view name, std::string_view what) {
-    std::string message = "STMT " + std::to_string(number) + ": '";
+void reportName(Interpreter& in, std::int32_t number, std::string_view name, std::string_view what) {
+    std::string message = "'";
     message += name;
     message += "' is a ";
     message += what;
-    message += ".\n";
-    return message;
+    message += '.';
+    reportAtStatement(in, number, message);
 }
 
 }  // namespace
@@ -37,13 +37,13 @@ void Builder::declareGlobals(StatementContext& statement) {
         // A system variable cannot be declared: its assignment would act on
         // the variable (or raise) while no run exists.
         if (findSystemVariable(name)) {
-            in.write(quotedNameMessage(statement.number, name, "system variable"));
+            reportName(in, statement.number, name, "system variable");
             fail();
             return false;
         }
         if (topLevel) {
             if (store.globalDeclarations.contains(name)) {
-                in.write(quotedNameMessage(statement.number, name, "duplicate name"));
+                reportName(in, statement.number, name, "duplicate name");
                 fail();
                 return false;
             }
@@ -57,12 +57,12 @@ void Builder::declareGlobals(StatementContext& statement) {
         ++loader.nestedGlobalCount;
         auto position = static_cast<std::size_t>(loader.nestedGlobalCount - 1);
         if (loader.nestedGlobalCount > loader.globalCount || position >= store.globalDeclarations.size()) {
-            in.write("STMT " + std::to_string(statement.number) + ": Nested CLIST has too many globals.\n");
+            reportAtStatement(in, statement.number, "Nested CLIST has too many globals.");
             fail();
             return false;
         }
         if (store.globalAliases.contains(name)) {
-            in.write(quotedNameMessage(statement.number, name, "duplicate name"));
+            reportName(in, statement.number, name, "duplicate name");
             fail();
             return false;
         }
@@ -75,12 +75,12 @@ void Builder::declareNamedGlobals(StatementContext& statement) {
     VariableStore& store = in.store;
     forEachName(statement.scan, [&](std::string_view name) {
         if (findSystemVariable(name)) {
-            in.write(quotedNameMessage(statement.number, name, "system variable"));
+            reportName(in, statement.number, name, "system variable");
             fail();
             return false;
         }
         if (store.namedGlobals.contains(name)) {
-            in.write(quotedNameMessage(statement.number, name, "duplicate name"));
+            reportName(in, statement.number, name, "duplicate name");
             fail();
             return false;
         }

@@ -10,7 +10,6 @@ namespace korven {
 namespace {
 
 constexpr int loadFailedCode = 12;
-constexpr int executionTerminated = 5;
 
 // Everything a load builds starts empty; globalCount is kept (the driver
 // resets it per top-level run), and so are the top-level GLOBAL
@@ -71,7 +70,7 @@ int loadScript(Interpreter& in, const std::string& name) {
         return loadFailedCode;
     }
     if (loadScriptText(in, *bytes)) return 0;
-    printShortMessage(in, executionTerminated);
+    printShortMessage(in, Message::ExecutionTerminated);
     return loadFailedCode;
 }
 

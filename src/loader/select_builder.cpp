@@ -1,4 +1,5 @@
 // SELECT blocks: alternatives chosen by WHEN tests, closed by their own END.
+#include "conditions/conditions.h"
 #include "interpreter.h"
 #include "loader/generated_texts.h"
 #include "loader/statement_builder.h"
@@ -50,15 +51,16 @@ void Builder::completeSelect(StatementContext& statement) {
 bool Builder::checkAlternative(StatementContext& statement) {
     bool when = statement.type == StatementType::When;
     if (!in.loader.selectOpen || statement.source != Source::File || selects.empty()) {
-        reportStatement(statement.line, statement.number,
-                        when ? "WHEN statement without SELECT" : "OTHERWISE statement without SELECT");
+        reportAtStatement(in, statement.number,
+                          messageText(when ? Message::WhenWithoutSelect : Message::OtherwiseWithoutSelect),
+                          statement.line);
         fail();
         return false;
     }
     SelectFrame& frame = selects.back();
     if (frame.otherwiseSeen) {
-        reportStatement(statement.line, statement.number,
-                        when ? "WHEN statement after OTHERWISE" : "OTHERWISE statement repeated");
+        reportAtStatement(in, statement.number,
+                          when ? "WHEN statement after OTHERWISE" : "OTHERWISE statement repeated", statement.line);
         fail();
         return false;
     }
@@ -76,7 +78,7 @@ bool Builder::checkAlternative(StatementContext& statement) {
             else if (scan.tokenText == ")") --depth;
         }
         if (depth != 0 || !parenthesized) {
-            reportStatement(statement.line, statement.number, "WHEN statement missing (condition)");
+            reportAtStatement(in, statement.number, "WHEN statement missing (condition)", statement.line);
             fail();
             return false;
         }

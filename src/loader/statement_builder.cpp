@@ -75,13 +75,16 @@ void Builder::fail() { in.loader.loadFailed = true; }
 
 // Not a failure by itself: the block's unclosed count stays up, and the
 // report after loading fails the load.
-void Builder::reportMissingEnd(std::int32_t number) {
-    in.write("STMT " + std::to_string(number) + ": Missing END\n");
-}
+void Builder::reportMissingEnd(std::int32_t number) { reportAtStatement(in, number, "Missing END"); }
 
-void Builder::reportStatement(std::string_view line, std::int32_t number, std::string_view what) {
-    std::string message(line);
-    message += "\nSTMT ";
+void reportAtStatement(Interpreter& in, std::int32_t number, std::string_view what,
+                       std::optional<std::string_view> line) {
+    std::string message;
+    if (line) {
+        message += *line;
+        message += '\n';
+    }
+    message += "STMT ";
     message += std::to_string(number);
     message += ": ";
     message += what;
@@ -116,15 +119,13 @@ private:
     std::size_t& depth;
 };
 
-constexpr int notEnoughMemory = 4;
-
 }  // namespace
 
 bool Builder::loadStatement(Source source, std::string_view clause) {
     if (exhausted) return false;
     if (depth >= maxLoadDepth) {
         // Every open construct then ends as at the end of the file.
-        printShortMessage(in, notEnoughMemory);
+        printShortMessage(in, Message::NotEnoughMemory);
         fail();
         exhausted = true;
         return false;
@@ -156,10 +157,7 @@ bool Builder::takeLabel(StatementContext& statement, std::string_view name) {
     auto& script = in.script;
     std::string key = upperCased(name);
     if (script.labelIndex.count(key) != 0) {
-        std::string message = "STMT " + std::to_string(statement.number) + ": '";
-        message += name;
-        message += "' is a duplicate label.\n";
-        in.write(message);
+        reportAtStatement(in, statement.number, "'" + std::string(name) + "' is a duplicate label.");
         fail();
         return false;
     }
@@ -209,7 +207,7 @@ bool Builder::checkAndPrepare(StatementContext& statement) {
             nextTokenMoving(scan);
         } while (scan.tokenKind != TokenKind::EndOfText && !equalsIgnoreCase(scan.tokenText, "then"));
         if (scan.tokenKind == TokenKind::EndOfText) {
-            reportStatement(statement.line, statement.number, "IF statement missing THEN");
+            reportAtStatement(in, statement.number, messageText(Message::IfMissingThen), statement.line);
             fail();
             return false;
         }
@@ -226,7 +224,7 @@ bool Builder::checkAndPrepare(StatementContext& statement) {
         return true;
     case StatementType::Else:
         if (!loader.elseAllowed) {
-            reportStatement(statement.line, statement.number, "ELSE statement without preceeding IF");
+            reportAtStatement(in, statement.number, messageText(Message::ElseWithoutIf), statement.line);
             fail();
             return false;
         }
@@ -242,8 +240,9 @@ bool Builder::checkAndPrepare(StatementContext& statement) {
     case StatementType::Error: {
         bool attn = statement.type == StatementType::Attn;
         if (attn ? loader.inAttnAction : loader.inErrorAction && !switchesOff(statement)) {
-            reportStatement(statement.line, statement.number,
-                            attn ? "ATTN statement within ATTN block" : "ERROR statement within ERROR block");
+            reportAtStatement(in, statement.number,
+                              attn ? "ATTN statement within ATTN block" : "ERROR statement within ERROR block",
+                              statement.line);
             fail();
             return false;
         }
@@ -260,7 +259,7 @@ bool Builder::checkAndPrepare(StatementContext& statement) {
         return checkAlternative(statement);
     case StatementType::Sysref:
         if (!loader.inProcBody) {
-            reportStatement(statement.line, statement.number, "SYSREF statement outside PROC");
+            reportAtStatement(in, statement.number, messageText(Message::SysrefOutsideProc), statement.line);
             fail();
             return false;
         }

@@ -4,6 +4,7 @@
 // loading further statements recursively. Internal to the loader.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,7 +90,6 @@ private:
     void removeTail();
 
     // Messages.
-    void reportStatement(std::string_view line, std::int32_t number, std::string_view what);
     void fail();
     void reportMissingEnd(std::int32_t number);
 
@@ -123,6 +123,11 @@ private:
     // statement, or one refused by a check): they name the next one that does.
     std::vector<std::size_t> waitingLabels;
 };
+
+// Every load-time message about a statement: "STMT n: what", after the
+// statement's line when one is given.
+void reportAtStatement(Interpreter& in, std::int32_t number, std::string_view what,
+                       std::optional<std::string_view> line = std::nullopt);
 
 // Reads the next token; at a delimiter the tokenizer does not take ("%",
 // 0xF2, 0xF3) it gives an empty word without moving: step over that byte,

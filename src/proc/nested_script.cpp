@@ -51,7 +51,7 @@ Flow executeNestedScript(Interpreter& in, Tokenizer& scan) {
     std::size_t operandStart = scan.scanCursor < scan.text.size() ? scan.scanCursor + 1 : scan.text.size();
     std::string operand = substitute(in, scan.text.substr(operandStart), Evaluate::No);
     if (in.options.conlist || in.options.list) in.write("KORVEN " + operand + "\n");
-    if (in.exec.nestingLevel >= maxScriptDepth) raiseCondition(in, 16, 4);
+    if (in.exec.nestingLevel >= maxScriptDepth) raiseCondition(in, 16, Message::NotEnoughMemory);
 
     std::string_view rest(operand);
     std::size_t nameStart = 0;

@@ -102,12 +102,12 @@ Declaration readDeclaration(Interpreter& in, Tokenizer& scan) {
     scan.nextToken();
     std::size_t count = positionalCount(scan.tokenText);
     for (std::size_t i = 0; i < count; ++i) {
-        if (!nextName(scan)) raiseCondition(in, 528, 32);
-        if (scan.tokenKind != TokenKind::Word) raiseCondition(in, 532, 40);
+        if (!nextName(scan)) raiseCondition(in, 528, Message::ProcPositionalInvalid);
+        if (scan.tokenKind != TokenKind::Word) raiseCondition(in, 532, Message::ProcInvalidVariable);
         declaration.positionals.push_back({ParameterKind::Positional, std::string(scan.tokenText)});
     }
     while (nextName(scan)) {
-        if (scan.tokenKind != TokenKind::Word) raiseCondition(in, 532, 40);
+        if (scan.tokenKind != TokenKind::Word) raiseCondition(in, 532, Message::ProcInvalidVariable);
         ParameterRecord record{ParameterKind::Switch, std::string(scan.tokenText)};
         std::string defaultValue;
         std::size_t pos = skipBlanksFrom(scan.text, scan.scanCursor);
@@ -140,7 +140,7 @@ public:
         } else if (bindPositionals() && !declaration.keywords.empty()) {
             bindKeywords();
         }
-        if (pendingMessage != 0) raiseCondition(in, 560, pendingMessage);
+        if (pendingMessage != Message::None) raiseCondition(in, 560, pendingMessage);
     }
 
 private:
@@ -149,7 +149,7 @@ private:
     bool prompting;
     std::string& text;
     std::size_t pos = 0;
-    int pendingMessage = 0;
+    Message pendingMessage = Message::None;
 
     bool usedUp() const { return pos >= text.size(); }
 
@@ -163,7 +163,7 @@ private:
     // A positional parameter the string does not supply.
     bool bindMissingPositional(const ParameterRecord& record) {
         if (!prompting) {
-            pendingMessage = 37;
+            pendingMessage = Message::SyscallMissingPositional;
             return false;
         }
         std::string answer = ask("Enter " + record.name + ": ");
@@ -244,7 +244,7 @@ private:
         if (pos < text.size() && text[pos] == '(') value = std::string(readGroup(text, pos));
         if (value.empty()) {
             if (!prompting) {
-                pendingMessage = 38;
+                pendingMessage = Message::SyscallMissingKeywordValue;
                 return false;
             }
             value = ask("Enter value of " + record.name + ": ");
@@ -258,7 +258,7 @@ private:
     // answer cannot run into the next keyword.
     bool reenter(const std::string& word, std::size_t wordEnd) {
         if (!prompting) {
-            pendingMessage = 39;
+            pendingMessage = Message::SyscallInvalidKeyword;
             return false;
         }
         std::string answer = ask("Invalid or undefined keyword: " + word + "\nRe-enter: ");
@@ -277,7 +277,7 @@ Flow bindProcParameters(Interpreter& in, Tokenizer& scan) {
         bool prompting = in.statement(in.exec.currentStatement).mode() == '1';
         Binder(in, declaration, prompting).bind();
     } catch (const std::bad_alloc&) {
-        raiseCondition(in, 16, 4);
+        raiseCondition(in, 16, Message::NotEnoughMemory);
     }
     return Flow::advance();
 }

@@ -51,8 +51,8 @@ Flow executeSyscall(Interpreter& in, Tokenizer& scan) {
     Tokenizer operandScan(operand);
     operandScan.nextToken();
     const Label* label = in.script.findLabel(operandScan.tokenText);
-    if (!label) raiseCondition(in, 508, 31);
-    if (in.exec.procedureDepth >= maxProcedureDepth) raiseCondition(in, 16, 4);
+    if (!label) raiseCondition(in, 508, Message::SyscallUndefinedProcedure);
+    if (in.exec.procedureDepth >= maxProcedureDepth) raiseCondition(in, 16, Message::NotEnoughMemory);
     StatementIndex start = label->statement;
     operandScan.skipBlanks();
     std::string parameters(operandScan.rest());

@@ -15,21 +15,15 @@
 #include "expr/variable_store.h"
 #include "interpreter.h"
 #include "platform/fake_platform.h"
+#include "test_fixture.h"
 
 namespace korven {
-
-struct Raised {
-    int code;
-    int message;
-    bool operator==(const Raised&) const = default;
-};
 
 using Outcome = std::variant<std::string, Raised>;
 
 inline std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
     if (const auto* text = std::get_if<std::string>(&outcome)) return out << '"' << *text << '"';
-    const auto& raised = std::get<Raised>(outcome);
-    return out << "raised (" << raised.code << ", " << raised.message << ")";
+    return out << std::get<Raised>(outcome);
 }
 
 struct ExprTest : ::testing::Test {
@@ -41,7 +35,7 @@ struct ExprTest : ::testing::Test {
         try {
             return work();
         } catch (const ConditionRaised& raised) {
-            return Raised{raised.code, raised.message};
+            return raisedOf(raised);
         }
     }
 

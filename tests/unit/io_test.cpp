@@ -14,21 +14,12 @@
 #include "io/io_statements.h"
 #include "io/output_trap.h"
 #include "platform/fake_platform.h"
+#include "test_fixture.h"
 
 namespace korven {
 namespace {
 
 using Operation = Flow (*)(Interpreter&, Tokenizer&);
-
-struct Raised {
-    int code;
-    int message;
-    bool operator==(const Raised&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Raised& r) {
-    return out << "(" << r.code << ", " << r.message << ")";
-}
 
 class IoTest : public ::testing::Test {
 protected:
@@ -50,7 +41,7 @@ protected:
         try {
             run(operation, text);
         } catch (const ConditionRaised& condition) {
-            return {condition.code, condition.message};
+            return raisedOf(condition);
         }
         return {0, 0};
     }

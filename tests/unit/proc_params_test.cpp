@@ -49,7 +49,7 @@ struct ParamsTest : ::testing::Test {
         try {
             bindProcParameters(in, scan);
         } catch (const ConditionRaised& raised) {
-            result.error = std::make_pair(static_cast<int>(raised.code), raised.message);
+            result.error = std::make_pair(static_cast<int>(raised.code), messageNumber(raised.message));
         }
         result.output = platform.output;
         result.parameterText = in.exec.parameterText;
