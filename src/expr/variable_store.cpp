@@ -92,13 +92,13 @@ const std::shared_ptr<Variable>* VariableTable::findHandle(std::string_view name
     return found == NameIndex::absent ? nullptr : &order[found];
 }
 
-std::shared_ptr<Variable> VariableTable::append(std::shared_ptr<Variable> variable) {
+const std::shared_ptr<Variable>& VariableTable::append(std::shared_ptr<Variable> variable) {
     index.insert(variable->name, order.size());
-    order.push_back(variable);
-    return variable;
+    order.push_back(std::move(variable));
+    return order.back();
 }
 
-std::shared_ptr<Variable> VariableTable::append(std::string_view name) {
+const std::shared_ptr<Variable>& VariableTable::append(std::string_view name) {
     auto variable = std::make_shared<Variable>();
     variable->name = std::string(name);
     return append(std::move(variable));
@@ -136,7 +136,6 @@ void VariableStore::clear() {
     globalAliases.clear();
     globalDeclarations.clear();
     namedGlobals.clear();
-    lastAssignedVariable.reset();
 }
 
 namespace {
@@ -164,21 +163,17 @@ std::string_view variableValue(Interpreter& in, std::string_view name, std::stri
     return handle && (*handle)->hasValue ? std::string_view((*handle)->value) : std::string_view();
 }
 
-void assignVariable(Interpreter& in, std::string_view name, std::string_view value) {
+const std::shared_ptr<Variable>* assignVariable(Interpreter& in, std::string_view name, std::string_view value) {
     if (auto system = findSystemVariable(name)) {
-        in.store.lastAssignedVariable.reset();
         assignSystemVariable(in, *system, value);
-        return;
+        return nullptr;
     }
-    // Assigning the last assigned record again takes no new share of it.
-    std::shared_ptr<Variable>& last = in.store.lastAssignedVariable;
-    if (const auto* handle = findVisible(in.store, name)) {
-        if (last != *handle) last = *handle;
-    } else {
-        last = in.store.localVariables.append(name);
-    }
-    last->value.assign(value);
-    last->hasValue = true;
+    // The table's own handle: an assignment takes no share of the record.
+    const std::shared_ptr<Variable>* handle = findVisible(in.store, name);
+    if (!handle) handle = &in.store.localVariables.append(name);
+    (*handle)->value.assign(value);
+    (*handle)->hasValue = true;
+    return handle;
 }
 
 }  // namespace korven

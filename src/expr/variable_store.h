@@ -57,8 +57,9 @@ public:
     // share of it; nullptr when absent.
     const std::shared_ptr<Variable>* findHandle(std::string_view name) const;
     // Appends a variable; the caller has checked that the name is new.
-    std::shared_ptr<Variable> append(std::shared_ptr<Variable> variable);
-    std::shared_ptr<Variable> append(std::string_view name);
+    // Gives the table's handle of it.
+    const std::shared_ptr<Variable>& append(std::shared_ptr<Variable> variable);
+    const std::shared_ptr<Variable>& append(std::string_view name);
     bool contains(std::string_view name) const { return findHandle(name) != nullptr; }
     std::size_t size() const { return order.size(); }
     const std::shared_ptr<Variable>& at(std::size_t position) const { return order[position]; }
@@ -94,7 +95,6 @@ struct VariableStore {
     AliasTable globalAliases;
     AliasTable globalDeclarations;   // of the top-level script
     VariableTable namedGlobals;
-    std::shared_ptr<Variable> lastAssignedVariable;
 
     void clear();
 };
@@ -105,7 +105,9 @@ std::string lookupVariable(Interpreter& in, std::string_view name);
 // holding a system variable's. It stays valid until the next assignment.
 std::string_view variableValue(Interpreter& in, std::string_view name, std::string& scratch);
 // Assigns through local, aliases, named globals, else creates a local.
-// System variables are handled by their own rules (and may raise).
-void assignVariable(Interpreter& in, std::string_view name, std::string_view value);
+// System variables are handled by their own rules (and may raise). Gives
+// the handle of the record assigned, which stays valid until the next
+// variable is created; nullptr for a system variable.
+const std::shared_ptr<Variable>* assignVariable(Interpreter& in, std::string_view name, std::string_view value);
 
 }  // namespace korven

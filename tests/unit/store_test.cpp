@@ -20,7 +20,6 @@ TEST_F(StoreTest, NamesIgnoreCaseAndKeepTheCaseOfTheFirstAssignment) {
     EXPECT_EQ(value("aBC"), "three");
     ASSERT_EQ(in.store.localVariables.size(), 1u);
     EXPECT_EQ(in.store.localVariables.at(0)->name, "abc");
-    EXPECT_EQ(in.store.lastAssignedVariable, in.store.localVariables.at(0));
 }
 
 // Only ASCII letters fold: bytes that differ by the case bit but are not
@@ -39,17 +38,18 @@ TEST_F(StoreTest, OnlyAsciiLettersFoldInNames) {
     EXPECT_EQ(value("mixed_NAME9"), "m");
 }
 
-TEST_F(StoreTest, TheLastAssignedRecordFollowsEveryAssignment) {
-    set("A", "1");
-    set("B", "2");
-    set("a", "3");
+TEST_F(StoreTest, AssignmentGivesTheRecordItWrote) {
+    const std::shared_ptr<Variable>* first = assignVariable(in, "A", "1");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(*first, in.store.localVariables.at(0));
+    assignVariable(in, "B", "2");
+    const std::shared_ptr<Variable>* again = assignVariable(in, "a", "3");
     ASSERT_EQ(in.store.localVariables.size(), 2u);
-    EXPECT_EQ(in.store.lastAssignedVariable, in.store.localVariables.at(0));
-    set("A", "4");
-    EXPECT_EQ(in.store.lastAssignedVariable, in.store.localVariables.at(0));
-    set("SYSSCAN", "8");
-    EXPECT_EQ(in.store.lastAssignedVariable, nullptr);
-    EXPECT_EQ(value("a"), "4");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(*again, in.store.localVariables.at(0));
+    EXPECT_EQ((*again)->value, "3");
+    EXPECT_EQ(assignVariable(in, "SYSSCAN", "8"), nullptr);
+    EXPECT_EQ(value("a"), "3");
 }
 
 TEST_F(StoreTest, ANameIndexedTwiceKeepsItsFirstRecord) {

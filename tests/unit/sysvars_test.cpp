@@ -113,7 +113,6 @@ TEST_F(SysvarsTest, OptionVariablesTakeOnOrOffInAnyCase) {
     EXPECT_TRUE(in.options.list);
     EXPECT_FALSE(in.options.asis);
     EXPECT_EQ(in.store.localVariables.size(), 0u);
-    EXPECT_EQ(in.store.lastAssignedVariable, nullptr);
 }
 
 TEST_F(SysvarsTest, HostVariablesReadTheSessionTheClockAndTheScript) {
