@@ -43,6 +43,11 @@ struct ExecState {
     // What the next PROC statement binds: the parameter string of the
     // script or of the SYSCALL that entered it.
     std::string parameterText;
+#ifdef KORVEN_STEP_LIMIT
+    // Records run so far in every script of the nest; fuzzing builds end the
+    // whole run past KORVEN_STEP_LIMIT, as endless loops are legitimate.
+    std::uint64_t stepsRun = 0;
+#endif
 };
 
 }  // namespace korven

@@ -187,6 +187,15 @@ bool carriesOnlyBlockStructure(const Statement& statement) {
         return isGenerated(statement.type) || statement.closesProcedure;
     }
 }
+#ifdef KORVEN_STEP_LIMIT
+bool pastStepLimit(Interpreter& in) {
+    if (++in.exec.stepsRun <= KORVEN_STEP_LIMIT) return false;
+    endRunByError(in);
+    return true;
+}
+#else
+constexpr bool pastStepLimit(Interpreter&) { return false; }
+#endif
 
 // Runs one record; gives the record to run next (noStatement: the run ends).
 StatementIndex runStatement(Interpreter& in, StatementIndex position) {
@@ -248,7 +257,7 @@ int runScript(Interpreter& in, StatementIndex start) {
     // After recovery the chosen statement runs at once: no LASTCC reset,
     // so an ERROR routine sees the error's code.
     bool runsAtOnce = false;
-    while (position < in.script.statementList.size()) {
+    while (position < in.script.statementList.size() && !pastStepLimit(in)) {
         in.exec.currentStatement = position;
         if (runsAtOnce) {
             runsAtOnce = false;
