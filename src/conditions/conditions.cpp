@@ -53,15 +53,31 @@ void printMessage(Interpreter& in, Message message) {
     in.write(line);
 }
 
+void writeOwedMirrors(Interpreter& in) {
+    ConditionCodes& codes = in.codes;
+    // Both debts are cleared first: the assignments below come back here.
+    bool maxccOwed = codes.maxccOwed;
+    bool lastccOwed = codes.lastccOwed;
+    codes.maxccOwed = codes.lastccOwed = false;
+    if (maxccOwed) assignVariable(in, "maxcc", std::to_string(codes.owedMaxcc));
+    if (lastccOwed) assignVariable(in, "lastcc", std::to_string(codes.owedLastcc));
+}
+
+void recordCodesOfNewRun(Interpreter& in) {
+    in.codes = ConditionCodes{};
+    in.codes.lastccOwed = in.codes.maxccOwed = true;
+}
+
 namespace {
 
 void recordCode(Interpreter& in, std::int16_t code) {
-    if (code > in.codes.maxcc) {
-        in.codes.maxcc = code;
-        assignVariable(in, "maxcc", std::to_string(code));
+    ConditionCodes& codes = in.codes;
+    if (code > codes.maxcc) {
+        codes.maxcc = codes.owedMaxcc = code;
+        codes.maxccOwed = true;
     }
-    in.codes.lastcc = code;
-    assignVariable(in, "lastcc", std::to_string(code));
+    codes.lastcc = codes.owedLastcc = code;
+    codes.lastccOwed = true;
 }
 
 }  // namespace

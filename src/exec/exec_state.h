@@ -11,6 +11,14 @@ namespace korven {
 struct ConditionCodes {
     std::int16_t lastcc = 0;
     std::int16_t maxcc = 0;
+    // The variables lastcc and maxcc of the current scope are owed the
+    // decimal text of the code recorded last: it is written when either
+    // name is read or assigned, or before the scope changes, so that a
+    // statement that records a code builds no text the script never reads.
+    bool lastccOwed = false;
+    bool maxccOwed = false;
+    std::int16_t owedLastcc = 0;
+    std::int16_t owedMaxcc = 0;
 };
 
 enum class ErrorMode { ErrorOff = 1, ErrorContinue = 2, ErrorRoutine = 3 };

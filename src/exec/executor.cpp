@@ -91,13 +91,11 @@ void applyOptionLetters(Interpreter& in) {
 
 void beginRun(Interpreter& in) {
     applyOptionLetters(in);
-    assignVariable(in, "lastcc", "0");
-    assignVariable(in, "maxcc", "0");
+    recordCodesOfNewRun(in);
     assignVariable(in, "sysscan", "16");
     in.exec.scanLimit = 16;
     in.exec.keepLastcc = false;
     in.exec.exitRequested = false;
-    in.codes = ConditionCodes{};
     in.exec.inErrorRoutine = false;
     in.datasetSearch = DatasetSearch{};
 }

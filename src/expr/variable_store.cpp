@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "conditions/conditions.h"
 #include "expr/system_variables.h"
 #include "interpreter.h"
 #include "text/char_classes.h"
@@ -140,6 +141,13 @@ void VariableStore::clear() {
 
 namespace {
 
+// A name that reads or writes lastcc or maxcc first settles the texts the
+// two variables are owed.
+void settleMirrors(Interpreter& in, std::string_view name) {
+    if (!in.codes.lastccOwed && !in.codes.maxccOwed) return;
+    if (equalsIgnoreCase(name, "lastcc") || equalsIgnoreCase(name, "maxcc")) writeOwedMirrors(in);
+}
+
 const std::shared_ptr<Variable>* findVisible(const VariableStore& store, std::string_view name) {
     if (const auto* local = store.localVariables.findHandle(name)) return local;
     if (const auto* alias = store.globalAliases.findHandle(name)) return alias;
@@ -148,8 +156,14 @@ const std::shared_ptr<Variable>* findVisible(const VariableStore& store, std::st
 
 }  // namespace
 
+bool assignmentOutlivesScope(const VariableStore& store, std::string_view name) {
+    return !store.localVariables.contains(name) &&
+           (store.globalAliases.contains(name) || store.namedGlobals.contains(name));
+}
+
 std::string lookupVariable(Interpreter& in, std::string_view name) {
     if (auto system = findSystemVariable(name)) return readSystemVariable(in, *system);
+    settleMirrors(in, name);
     const auto* handle = findVisible(in.store, name);
     return handle && (*handle)->hasValue ? (*handle)->value : std::string();
 }
@@ -159,6 +173,7 @@ std::string_view variableValue(Interpreter& in, std::string_view name, std::stri
         scratch = readSystemVariable(in, *system);
         return scratch;
     }
+    settleMirrors(in, name);
     const auto* handle = findVisible(in.store, name);
     return handle && (*handle)->hasValue ? std::string_view((*handle)->value) : std::string_view();
 }
@@ -168,6 +183,7 @@ const std::shared_ptr<Variable>* assignVariable(Interpreter& in, std::string_vie
         assignSystemVariable(in, *system, value);
         return nullptr;
     }
+    settleMirrors(in, name);
     // The table's own handle: an assignment takes no share of the record.
     const std::shared_ptr<Variable>* handle = findVisible(in.store, name);
     if (!handle) handle = &in.store.localVariables.append(name);

@@ -104,6 +104,9 @@ std::string lookupVariable(Interpreter& in, std::string_view name);
 // The same without a copy: a view of the variable's value, or of scratch
 // holding a system variable's. It stays valid until the next assignment.
 std::string_view variableValue(Interpreter& in, std::string_view name, std::string& scratch);
+// Whether assigning name in the current scope writes a variable that
+// outlives the scope: the target of an alias, or a named global.
+bool assignmentOutlivesScope(const VariableStore& store, std::string_view name);
 // Assigns through local, aliases, named globals, else creates a local.
 // System variables are handled by their own rules (and may raise). Gives
 // the handle of the record assigned, which stays valid until the next

@@ -2,11 +2,28 @@
 
 #include <utility>
 
+#include "conditions/conditions.h"
 #include "interpreter.h"
 
 namespace korven {
 
+namespace {
+
+// The texts owed to lastcc and maxcc by a scope that ends need writing only
+// where they outlive it: through a GLOBAL alias or into an NGLOBAL variable.
+void settleMirrorsOfEndingScope(Interpreter& in) {
+    ConditionCodes& codes = in.codes;
+    if (codes.lastccOwed && !assignmentOutlivesScope(in.store, "lastcc")) codes.lastccOwed = false;
+    if (codes.maxccOwed && !assignmentOutlivesScope(in.store, "maxcc")) codes.maxccOwed = false;
+    writeOwedMirrors(in);
+}
+
+}  // namespace
+
+// The texts owed to lastcc and maxcc belong to the scope that recorded
+// them, so they are settled before a call or its end changes the scope.
 void saveCallFrame(Interpreter& in, CallFrame& frame) {
+    writeOwedMirrors(in);
     frame.options = in.options;
     frame.scanLimit = in.exec.scanLimit;
     frame.maxcc = in.codes.maxcc;
@@ -22,6 +39,7 @@ void saveCallFrame(Interpreter& in, CallFrame& frame) {
 }
 
 void restoreCallFrame(Interpreter& in, CallFrame& frame) {
+    settleMirrorsOfEndingScope(in);
     in.options = frame.options;
     in.exec.scanLimit = frame.scanLimit;
     in.codes.maxcc = frame.maxcc;
@@ -45,6 +63,7 @@ void saveScriptFrame(Interpreter& in, ScriptFrame& frame) {
 }
 
 void restoreScriptFrame(Interpreter& in, ScriptFrame& frame) {
+    settleMirrorsOfEndingScope(in);
     in.script = std::move(frame.script);
     in.store.globalAliases = std::move(frame.globalAliases);
     in.store.namedGlobals = std::move(frame.namedGlobals);
