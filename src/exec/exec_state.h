@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string>
 
 #include "loader/statement.h"
 
@@ -47,6 +48,9 @@ struct ExecState {
     ErrorPosition errorPosition = ErrorPosition::CurrentStatement;
     std::int16_t scanLimit = 16;
     int nestingLevel = 0;       // nested scripts running
+    // The KORVEN variable as the top-level run read it. The program sets no
+    // variable of that name, so the runs it nests and calls read the same.
+    std::optional<std::string> optionLetters;
     int procedureDepth = 0;     // SYSCALLs running, in every script of the nest
     // What the next PROC statement binds: the parameter string of the
     // script or of the SYSCALL that entered it.

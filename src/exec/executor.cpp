@@ -80,9 +80,10 @@ constexpr OptionLetter optionLetters[] = {
 
 // KORVEN only ever switches options on; other characters are ignored.
 void applyOptionLetters(Interpreter& in) {
-    std::optional<std::string> letters = in.platform.getEnv("KORVEN");
-    if (!letters) return;
-    for (char letter : *letters) {
+    ExecState& exec = in.exec;
+    if (exec.nestingLevel == 0 && exec.procedureDepth == 0) exec.optionLetters = in.platform.getEnv("KORVEN");
+    if (!exec.optionLetters) return;
+    for (char letter : *exec.optionLetters) {
         for (const OptionLetter& option : optionLetters) {
             if (toUpperAscii(letter) == option.letter) in.options.*option.flag = true;
         }

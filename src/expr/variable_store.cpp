@@ -1,5 +1,6 @@
 #include "expr/variable_store.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "conditions/conditions.h"
@@ -80,7 +81,14 @@ void NameIndex::grow() {
 
 void NameIndex::clear() {
     entries.clear();
-    slots.clear();
+    // Clearing a large table's slots would cost more than the few calls
+    // that reuse them gain.
+    constexpr std::size_t keptSlots = 1024;
+    if (slots.size() > keptSlots) {
+        slots = {};
+    } else {
+        std::fill(slots.begin(), slots.end(), Slot{0, 0});
+    }
 }
 
 std::shared_ptr<Variable> VariableTable::find(std::string_view name) const {
@@ -100,12 +108,26 @@ const std::shared_ptr<Variable>& VariableTable::append(std::shared_ptr<Variable>
 }
 
 const std::shared_ptr<Variable>& VariableTable::append(std::string_view name) {
-    auto variable = std::make_shared<Variable>();
-    variable->name = std::string(name);
+    std::shared_ptr<Variable> variable;
+    if (spare.empty()) {
+        variable = std::make_shared<Variable>();
+    } else {
+        variable = std::move(spare.back());
+        spare.pop_back();
+    }
+    variable->name.assign(name);
     return append(std::move(variable));
 }
 
 void VariableTable::clear() {
+    constexpr std::size_t keptRecords = 64;
+    for (std::shared_ptr<Variable>& variable : order) {
+        if (spare.size() == keptRecords) break;
+        if (variable.use_count() != 1) continue;
+        variable->value.clear();
+        variable->hasValue = false;
+        spare.push_back(std::move(variable));
+    }
     order.clear();
     index.clear();
 }
@@ -130,6 +152,20 @@ void AliasTable::clear() {
     names.clear();
     targets.clear();
     index.clear();
+}
+
+VariableTable VariableStore::takeTable() {
+    if (spareTables.empty()) return VariableTable();
+    VariableTable table = std::move(spareTables.back());
+    spareTables.pop_back();
+    return table;
+}
+
+void VariableStore::giveBackTable(VariableTable table) {
+    constexpr std::size_t keptTables = 16;
+    if (spareTables.size() == keptTables) return;
+    table.clear();
+    spareTables.push_back(std::move(table));
 }
 
 void VariableStore::clear() {

@@ -24,6 +24,7 @@ public:
     std::size_t find(std::string_view name) const;
     // A name already present keeps its first position.
     void insert(std::string_view name, std::size_t position);
+    // Forgets every position; a small table keeps its slots for reuse.
     void clear();
 
 private:
@@ -63,10 +64,14 @@ public:
     bool contains(std::string_view name) const { return findHandle(name) != nullptr; }
     std::size_t size() const { return order.size(); }
     const std::shared_ptr<Variable>& at(std::size_t position) const { return order[position]; }
+    // Empties the table. Records that nothing else holds are kept for the
+    // next variables, so a table reused for call after call allocates
+    // nothing once it has grown.
     void clear();
 
 private:
     std::vector<std::shared_ptr<Variable>> order;
+    std::vector<std::shared_ptr<Variable>> spare;
     NameIndex index;
 };
 
@@ -97,6 +102,12 @@ struct VariableStore {
     VariableTable namedGlobals;
 
     void clear();
+    // Local tables of calls that have ended, emptied, for the next calls.
+    VariableTable takeTable();
+    void giveBackTable(VariableTable table);
+
+private:
+    std::vector<VariableTable> spareTables;
 };
 
 // The value of a variable or system variable; the empty text when unset.

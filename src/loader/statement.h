@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,6 +35,30 @@ constexpr bool isGenerated(StatementType type) {
     return static_cast<int>(type) >= 90;
 }
 
+// What the statement operations derive from a record's text when it first
+// runs and keep with the record (a parsed PROC declaration, compiled
+// expressions). Its type belongs to the statement operations.
+struct RecordForms;
+struct RecordFormsDeleter {
+    void operator()(RecordForms* forms) const;
+};
+// A copied record does not share the forms of its original: they are
+// derived again from its own text.
+class RecordFormsHandle {
+public:
+    RecordFormsHandle() = default;
+    RecordFormsHandle(const RecordFormsHandle&) {}
+    RecordFormsHandle& operator=(const RecordFormsHandle&) {
+        forms.reset();
+        return *this;
+    }
+    RecordFormsHandle(RecordFormsHandle&&) = default;
+    RecordFormsHandle& operator=(RecordFormsHandle&&) = default;
+    ~RecordFormsHandle() = default;
+
+    std::unique_ptr<RecordForms, RecordFormsDeleter> forms;
+};
+
 using StatementIndex = std::size_t;
 constexpr StatementIndex noStatement = static_cast<StatementIndex>(-1);
 
@@ -55,6 +80,7 @@ struct Statement {
     bool capitalized = false;
     // The END of a procedure body, which the loader makes its RETURN.
     bool closesProcedure = false;
+    RecordFormsHandle forms;
 
     char mode() const { return settings[0]; }
     void setMode(char m) { settings[0] = m; }

@@ -33,7 +33,7 @@ void saveCallFrame(Interpreter& in, CallFrame& frame) {
     frame.errorMode = in.exec.errorMode;
     frame.inErrorRoutine = in.exec.inErrorRoutine;
     frame.localVariables = std::move(in.store.localVariables);
-    in.store.localVariables.clear();
+    in.store.localVariables = in.store.takeTable();
     frame.datasetSearch = std::move(in.datasetSearch);
     in.datasetSearch = DatasetSearch{};
 }
@@ -48,6 +48,7 @@ void restoreCallFrame(Interpreter& in, CallFrame& frame) {
     in.exec.errorReturnPoint = frame.errorReturnPoint;
     in.exec.errorMode = frame.errorMode;
     in.exec.inErrorRoutine = frame.inErrorRoutine;
+    in.store.giveBackTable(std::move(in.store.localVariables));
     in.store.localVariables = std::move(frame.localVariables);
     in.datasetSearch = std::move(frame.datasetSearch);
 }

@@ -10,6 +10,8 @@
 #include "conditions/conditions.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
+#include "exec/record_forms.h"
+#include "proc/proc_declaration.h"
 #include "proc/proc_statements.h"
 #include "text/char_classes.h"
 
@@ -18,32 +20,6 @@ namespace korven {
 namespace {
 
 // ---- Declaration -----------------------------------------------------
-
-enum class ParameterKind : std::uint8_t { Positional, Switch, Valued };
-
-struct ParameterRecord {
-    ParameterKind kind;
-    std::string name;   // as declared
-};
-
-struct Declaration {
-    std::vector<ParameterRecord> positionals;
-    std::vector<ParameterRecord> keywords;
-    std::unordered_map<std::string, std::size_t> keywordIndex;   // upper-cased name
-
-    bool empty() const { return positionals.empty() && keywords.empty(); }
-
-    const ParameterRecord* findKeyword(std::string_view name) const {
-        auto found = keywordIndex.find(upperCased(name));
-        return found == keywordIndex.end() ? nullptr : &keywords[found->second];
-    }
-
-    void addKeyword(ParameterRecord record) {
-        // A keyword declared twice binds through its first declaration.
-        keywordIndex.emplace(upperCased(record.name), keywords.size());
-        keywords.push_back(std::move(record));
-    }
-};
 
 // Reads the group whose "(" stands at text[pos]: gives its inside, nested
 // pairs kept, and leaves pos after the closing ")" (at the end of the text
@@ -97,6 +73,7 @@ std::size_t positionalCount(std::string_view token) {
     return count;
 }
 
+// Reads the declaration, assigning each keyword its default as it comes.
 Declaration readDeclaration(Interpreter& in, Tokenizer& scan) {
     Declaration declaration;
     scan.nextToken();
@@ -104,11 +81,11 @@ Declaration readDeclaration(Interpreter& in, Tokenizer& scan) {
     for (std::size_t i = 0; i < count; ++i) {
         if (!nextName(scan)) raiseCondition(in, 528, Message::ProcPositionalInvalid);
         if (scan.tokenKind != TokenKind::Word) raiseCondition(in, 532, Message::ProcInvalidVariable);
-        declaration.positionals.push_back({ParameterKind::Positional, std::string(scan.tokenText)});
+        declaration.positionals.push_back({ParameterKind::Positional, std::string(scan.tokenText), {}});
     }
     while (nextName(scan)) {
         if (scan.tokenKind != TokenKind::Word) raiseCondition(in, 532, Message::ProcInvalidVariable);
-        ParameterRecord record{ParameterKind::Switch, std::string(scan.tokenText)};
+        ParameterRecord record{ParameterKind::Switch, std::string(scan.tokenText), {}};
         std::string defaultValue;
         std::size_t pos = skipBlanksFrom(scan.text, scan.scanCursor);
         if (pos < scan.text.size() && scan.text[pos] == '(') {
@@ -117,6 +94,7 @@ Declaration readDeclaration(Interpreter& in, Tokenizer& scan) {
             scan.scanCursor = pos;
         }
         assignVariable(in, record.name, defaultValue);
+        record.defaultValue = std::move(defaultValue);
         declaration.addKeyword(std::move(record));
     }
     return declaration;
@@ -133,7 +111,7 @@ public:
         : in(in), declaration(declaration), prompting(prompting), text(in.exec.parameterText) {}
 
     void bind() {
-        text = upperCased(text);
+        for (char& c : text) c = foldedLetter(c);
         pos = skipBlanksFrom(text, 0);
         if (declaration.positionals.size() == 1 && declaration.keywords.empty()) {
             bindSinglePositional();
@@ -268,13 +246,32 @@ private:
     }
 };
 
+// The declaration of the record, read from its text once: a declaration
+// read without an error is kept, and later runs assign its defaults in the
+// same order instead of reading it again.
+const Declaration& declarationOf(Interpreter& in, Statement& statement, Tokenizer& scan) {
+    RecordForms& forms = recordForms(statement);
+    if (forms.declaration && forms.declarationCapitalized == statement.capitalized) {
+        for (const ParameterRecord& keyword : forms.declaration->keywords) {
+            assignVariable(in, keyword.name, keyword.defaultValue);
+        }
+        return *forms.declaration;
+    }
+    forms.declaration.reset();
+    auto declaration = std::make_unique<Declaration>(readDeclaration(in, scan));
+    forms.declarationCapitalized = statement.capitalized;
+    forms.declaration = std::move(declaration);
+    return *forms.declaration;
+}
+
 }  // namespace
 
 Flow bindProcParameters(Interpreter& in, Tokenizer& scan) {
     try {
-        Declaration declaration = readDeclaration(in, scan);
+        Statement& statement = in.statement(in.exec.currentStatement);
+        const Declaration& declaration = declarationOf(in, statement, scan);
         if (declaration.empty()) return Flow::advance();
-        bool prompting = in.statement(in.exec.currentStatement).mode() == '1';
+        bool prompting = statement.mode() == '1';
         Binder(in, declaration, prompting).bind();
     } catch (const std::bad_alloc&) {
         raiseCondition(in, 16, Message::NotEnoughMemory);
