@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "conditions/conditions.h"
+#include "expr/dataset_names.h"
 #include "expr/evaluator.h"
 #include "interpreter.h"
 #include "text/char_classes.h"
@@ -101,7 +102,8 @@ std::string datasetStatus(Interpreter& in, std::string_view argument) {
     std::size_t first = 0;
     while (first < plain.size() && isBlank(plain[first])) ++first;
     if (first == plain.size()) return protectedText("MISSING DATASET NAME");
-    bool found = !in.platform.findFiles(std::string_view(plain).substr(first)).empty();
+    std::string path = datasetPath(in.platform, std::string_view(plain).substr(first));
+    bool found = !in.platform.findFiles(path).empty();
     return protectedText(found ? "OK" : "NOT FOUND");
 }
 

@@ -34,6 +34,13 @@ void AllocationList::remove(std::string_view name) {
     index.erase(found);
 }
 
+std::vector<std::string> AllocationList::names() const {
+    std::vector<std::string> all;
+    all.reserve(records.size());
+    for (const FileAllocation& record : records) all.push_back(record.name);
+    return all;
+}
+
 void AllocationList::closeAll() {
     for (FileAllocation& record : records) record.closeStream();
     records.clear();

@@ -26,6 +26,10 @@ struct FileAllocation {
     char openState = 'N';     // 'N' closed, 'Y' open
     std::string name;         // as written in ALLOC
     std::string datasetName;
+    // Further data sets of a keyword ALLOC, which GETFILE reads after the
+    // first one, in order.
+    std::vector<std::string> concatenation;
+    bool terminal = false;    // DA(*): standard input and standard output
     std::string lineBuffer;   // the last line GETFILE read
 
     // Closes the stream, if any, and marks the file closed; false when the
@@ -44,6 +48,8 @@ public:
     // Removes the allocation of that name, if any.
     void remove(std::string_view name);
     bool empty() const { return records.empty(); }
+    // The file names, in the order of ALLOC.
+    std::vector<std::string> names() const;
     std::size_t size() const { return records.size(); }
     // Closes every open stream and discards every record.
     void closeAll();

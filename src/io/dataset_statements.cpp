@@ -5,6 +5,7 @@
 
 #include "conditions/conditions.h"
 #include "exec/executor.h"
+#include "expr/dataset_names.h"
 #include "expr/substitution.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
@@ -72,6 +73,7 @@ void reportDataset(Interpreter& in, const FileEntry& entry) {
 Flow executeAlloc(Interpreter& in, Tokenizer& scan) {
     std::string operand = applyCaseRule(in, substitute(in, operandAfterAmpersand(scan.rest()), Evaluate::No));
     echoIfConlist(in, "ALLOC", operand);
+    if (isKeywordAlloc(operand)) return executeKeywordAlloc(in, operand);
     Tokenizer words(operand);
     words.nextToken();
     std::string_view name = checkedFileName(in, words);
@@ -97,6 +99,7 @@ Flow executeFree(Interpreter& in, Tokenizer& scan) {
     while (!operand.empty() && isBlank(operand.front())) operand.remove_prefix(1);
     std::string names = applyCaseRule(in, substitute(in, operand, Evaluate::No));
     echoIfConlist(in, "FREE", names);
+    if (isKeywordFree(names)) return executeKeywordFree(in, names);
     Tokenizer words(names);
     words.nextToken();
     checkedFileName(in, words);
@@ -125,7 +128,7 @@ Flow executeListDsi(Interpreter& in, Tokenizer& scan) {
         }
         ++search.nextMatch;
     } else {
-        search.matches = in.platform.findFiles(operand);
+        search.matches = in.platform.findFiles(datasetPath(in.platform, operand));
         search.nextMatch = 0;
     }
     if (search.nextMatch >= search.matches.size()) {

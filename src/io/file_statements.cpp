@@ -7,6 +7,7 @@
 #include "expr/substitution.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
+#include "io/dataset_streams.h"
 #include "io/io_statements.h"
 #include "io/operands.h"
 
@@ -48,9 +49,31 @@ char directionOf(Interpreter& in, const std::string& words) {
     return 0;
 }
 
+std::unique_ptr<InputFile> openDataset(Interpreter& in, const std::string& datasetName) {
+    auto path = existingDataset(in, datasetName);
+    return path ? in.platform.openInput(*path) : nullptr;
+}
+
+// Every data set of a concatenation opens at OPENFILE, so a missing one is
+// reported there and not as an early end of file.
+std::unique_ptr<InputFile> openConcatenation(Interpreter& in, const FileAllocation& file) {
+    std::vector<std::unique_ptr<InputFile>> parts;
+    parts.push_back(openDataset(in, file.datasetName));
+    for (const std::string& datasetName : file.concatenation) parts.push_back(openDataset(in, datasetName));
+    for (const auto& part : parts) {
+        if (!part) return nullptr;
+    }
+    return concatenatedInput(std::move(parts));
+}
+
 void openStream(Interpreter& in, FileAllocation& file) {
+    if (file.terminal) {
+        if (file.direction == 'I') file.input = terminalInput(in.platform);
+        else file.output = terminalOutput(in.platform);
+        return;
+    }
     if (file.direction == 'I') {
-        if (auto path = existingDataset(in, file.datasetName)) file.input = in.platform.openInput(*path);
+        file.input = file.concatenation.empty() ? openDataset(in, file.datasetName) : openConcatenation(in, file);
         if (!file.input) raiseCondition(in, 348, Message::FileDidNotOpen);
         return;
     }

@@ -25,6 +25,13 @@ Flow executeAlloc(Interpreter& in, Tokenizer& scan);
 Flow executeFree(Interpreter& in, Tokenizer& scan);
 Flow executeListDsi(Interpreter& in, Tokenizer& scan);
 
+// The keyword forms of ALLOC and FREE, told from the positional ones by
+// their operand (already substituted and case-folded).
+bool isKeywordAlloc(std::string_view operand);
+bool isKeywordFree(std::string_view operand);
+Flow executeKeywordAlloc(Interpreter& in, std::string_view operand);
+Flow executeKeywordFree(Interpreter& in, std::string_view operand);
+
 // Runs a command line (the whole text of a command statement, or the text
 // after the DOS keyword).
 Flow executeCommand(Interpreter& in, std::string_view commandText);

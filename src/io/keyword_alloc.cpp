@@ -1,0 +1,198 @@
+// The keyword forms of ALLOC and FREE, as procedures from the host write
+// them: ALLOC F(IN) DA('data.txt') SHR REUSE, FREE F(IN OUT), FREE ALL.
+// Their failures are command results, as on the host: a message naming
+// the file, LASTCC 12 and the ERROR routine when one is set, never an end
+// of the run by themselves.
+#include <string>
+#include <vector>
+
+#include "exec/executor.h"
+#include "expr/dataset_names.h"
+#include "interpreter.h"
+#include "io/io_statements.h"
+#include "io/keyword_operands.h"
+#include "text/char_classes.h"
+#include "text/tokenizer.h"
+
+namespace korven {
+
+namespace {
+
+constexpr int failedCommandCode = 12;
+
+enum class Role { File, Dataset, Disposition, Reuse, Attributes, Everything, Ignored };
+
+struct KeywordRole {
+    std::string_view keyword;
+    Role role;
+    char disposition = 0;
+};
+
+// The host's allocation keywords that mean nothing for files of this
+// system are accepted and ignored, values and all.
+constexpr KeywordRole allocKeywords[] = {
+    {"F", Role::File}, {"FI", Role::File}, {"FILE", Role::File}, {"DD", Role::File},
+    {"DA", Role::Dataset}, {"DSN", Role::Dataset}, {"DSNAME", Role::Dataset}, {"DATASET", Role::Dataset},
+    {"SHR", Role::Disposition, 'O'}, {"SH", Role::Disposition, 'O'}, {"OLD", Role::Disposition, 'O'},
+    {"NEW", Role::Disposition, 'N'}, {"MOD", Role::Disposition, 'M'},
+    {"REUSE", Role::Reuse}, {"REU", Role::Reuse},
+    {"SPACE", Role::Ignored}, {"TRACKS", Role::Ignored}, {"TRACK", Role::Ignored}, {"TRK", Role::Ignored},
+    {"CYLINDERS", Role::Ignored}, {"CYLINDER", Role::Ignored}, {"CYL", Role::Ignored},
+    {"BLOCK", Role::Ignored}, {"BLOCKS", Role::Ignored}, {"AVBLOCK", Role::Ignored}, {"AVGREC", Role::Ignored},
+    {"BLKSIZE", Role::Ignored}, {"LRECL", Role::Ignored}, {"RECFM", Role::Ignored}, {"DSORG", Role::Ignored},
+    {"DIR", Role::Ignored}, {"DIRECTORY", Role::Ignored}, {"DSNTYPE", Role::Ignored},
+    {"CATALOG", Role::Ignored}, {"KEEP", Role::Ignored}, {"DELETE", Role::Ignored},
+    {"UNCATALOG", Role::Ignored}, {"UNIT", Role::Ignored}, {"VOLUME", Role::Ignored}, {"VOL", Role::Ignored},
+    {"RELEASE", Role::Ignored}, {"RLSE", Role::Ignored}, {"ROUND", Role::Ignored}, {"EXPDT", Role::Ignored},
+    {"RETPD", Role::Ignored}, {"LIKE", Role::Ignored}, {"BUFNO", Role::Ignored}, {"LABEL", Role::Ignored},
+    {"POSITION", Role::Ignored}, {"PRIVATE", Role::Ignored}, {"MGMTCLAS", Role::Ignored},
+    {"STORCLAS", Role::Ignored}, {"DATACLAS", Role::Ignored},
+};
+
+constexpr KeywordRole freeKeywords[] = {
+    {"F", Role::File}, {"FI", Role::File}, {"FILE", Role::File}, {"DD", Role::File},
+    {"ATTR", Role::Attributes}, {"ATTRLIST", Role::Attributes}, {"ALL", Role::Everything},
+    {"KEEP", Role::Ignored}, {"DELETE", Role::Ignored}, {"CATALOG", Role::Ignored}, {"UNCATALOG", Role::Ignored},
+};
+
+template <std::size_t n>
+const KeywordRole* roleOf(const KeywordRole (&table)[n], std::string_view keyword) {
+    for (const KeywordRole& entry : table) {
+        if (equalsIgnoreCase(entry.keyword, keyword)) return &entry;
+    }
+    return nullptr;
+}
+
+bool takesValue(Role role) { return role == Role::File || role == Role::Dataset || role == Role::Attributes; }
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+Flow commandFailure(Interpreter& in, std::string message) {
+    message += '\n';
+    in.write(message);
+    in.codes.lastcc = failedCommandCode;
+    return completeCommand(in);
+}
+
+// A value keyword without its value, or a bare keyword with one.
+std::string misusedKeyword(std::string_view statement, const KeywordOperand& operand) {
+    if (operand.value) return std::string(statement) + ": " + std::string(operand.keyword) + " takes no value";
+    return std::string(statement) + ": " + std::string(operand.keyword) + " needs a value in parentheses";
+}
+
+bool datasetExists(Interpreter& in, const std::string& path) {
+    auto resolved = in.platform.resolvePath(path);
+    return resolved && in.platform.isRegularFile(*resolved);
+}
+
+struct AllocRequest {
+    std::vector<std::string_view> files;
+    std::vector<std::string_view> datasets;
+    char disposition = 'O';
+    bool reuse = false;
+};
+
+}  // namespace
+
+bool isKeywordAlloc(std::string_view operand) {
+    return holdsKeywordOperand(operand, {"F", "FI", "FILE", "DD", "DA", "DSN", "DSNAME", "DATASET"});
+}
+
+bool isKeywordFree(std::string_view operand) {
+    return equalsIgnoreCase(trimmed(operand), "ALL") ||
+           holdsKeywordOperand(operand, {"F", "FI", "FILE", "DD", "ATTR", "ATTRLIST"});
+}
+
+Flow executeKeywordAlloc(Interpreter& in, std::string_view operand) {
+    KeywordOperands read = readKeywordOperands(operand);
+    if (!read.fault.empty()) return commandFailure(in, "ALLOC: parentheses do not pair in " + std::string(read.fault));
+    AllocRequest request;
+    for (const KeywordOperand& item : read.operands) {
+        const KeywordRole* entry = roleOf(allocKeywords, item.keyword);
+        if (!entry) return commandFailure(in, "ALLOC: unknown keyword " + std::string(item.keyword));
+        if (entry->role != Role::Ignored && takesValue(entry->role) != item.value.has_value()) {
+            return commandFailure(in, misusedKeyword("ALLOC", item));
+        }
+        switch (entry->role) {
+        case Role::File: request.files = valueWords(*item.value); break;
+        case Role::Dataset: request.datasets = valueWords(*item.value); break;
+        case Role::Disposition: request.disposition = entry->disposition; break;
+        case Role::Reuse: request.reuse = true; break;
+        default: break;
+        }
+    }
+    if (request.files.empty()) return commandFailure(in, "ALLOC: no file name given");
+    if (request.files.size() > 1) return commandFailure(in, "ALLOC: one file name only, not " + std::string(request.files[1]));
+    std::string_view name = request.files[0];
+    if (name.size() > maxFileNameLength) return commandFailure(in, "ALLOC: invalid file name " + std::string(name));
+    if (request.datasets.empty()) return commandFailure(in, "ALLOC: no data set name given for file " + std::string(name));
+    FileAllocation* existing = in.allocations.findAllocation(name);
+    if (existing && !request.reuse) return commandFailure(in, "ALLOC: file " + std::string(name) + " already allocated");
+
+    FileAllocation allocation;
+    allocation.name = name;
+    allocation.disposition = request.disposition;
+    allocation.terminal = request.datasets.size() == 1 && request.datasets[0] == "*";
+    if (!allocation.terminal) {
+        for (std::string_view written : request.datasets) {
+            if (written == "*") return commandFailure(in, "ALLOC: the terminal (*) cannot be concatenated, file " + std::string(name));
+            std::string path = datasetPath(in.platform, written);
+            if (request.disposition != 'M') {
+                bool found = datasetExists(in, path);
+                if (request.disposition == 'N' && found) return commandFailure(in, "ALLOC: data set exists: " + path);
+                if (request.disposition == 'O' && !found) return commandFailure(in, "ALLOC: data set does not exist: " + path);
+            }
+            if (allocation.datasetName.empty()) allocation.datasetName = std::move(path);
+            else allocation.concatenation.push_back(std::move(path));
+        }
+    }
+    // REUSE gives the name up only once the new allocation is sure to work.
+    if (existing) {
+        existing->closeStream();
+        in.allocations.remove(name);
+    }
+    in.allocations.append(std::move(allocation));
+    return Flow::advance();
+}
+
+Flow executeKeywordFree(Interpreter& in, std::string_view operand) {
+    std::vector<std::string> names;
+    if (equalsIgnoreCase(trimmed(operand), "ALL")) {
+        names = in.allocations.names();
+    } else {
+        KeywordOperands read = readKeywordOperands(operand);
+        if (!read.fault.empty()) return commandFailure(in, "FREE: parentheses do not pair in " + std::string(read.fault));
+        for (const KeywordOperand& item : read.operands) {
+            const KeywordRole* entry = roleOf(freeKeywords, item.keyword);
+            if (!entry) return commandFailure(in, "FREE: unknown keyword " + std::string(item.keyword));
+            if (entry->role != Role::Ignored && takesValue(entry->role) != item.value.has_value()) {
+                return commandFailure(in, misusedKeyword("FREE", item));
+            }
+            if (entry->role == Role::Everything) names = in.allocations.names();
+            if (entry->role != Role::File) continue;
+            for (std::string_view word : valueWords(*item.value)) names.emplace_back(word);
+        }
+    }
+    // Every name is tried; the ones that cannot be freed are named and the
+    // command fails as a whole.
+    std::string failures;
+    for (const std::string& name : names) {
+        FileAllocation* file = name.size() <= maxFileNameLength ? in.allocations.findAllocation(name) : nullptr;
+        if (!file) {
+            failures += "FREE: file " + name + " not allocated\n";
+        } else if (file->openState != 'N') {
+            failures += "FREE: file " + name + " still open\n";
+        } else {
+            in.allocations.remove(name);
+        }
+    }
+    if (failures.empty()) return Flow::advance();
+    failures.pop_back();
+    return commandFailure(in, std::move(failures));
+}
+
+}  // namespace korven
