@@ -8,6 +8,7 @@
 #include "interpreter.h"
 #include "text/char_classes.h"
 #include "text/marked_text.h"
+#include "text/operators.h"
 #include "text/tokenizer.h"
 
 namespace korven {
@@ -33,38 +34,6 @@ std::int32_t toInteger(std::string_view text) {
 }
 
 namespace {
-
-// Binary operators; the precedence is the level, OR lowest.
-enum class Operator {
-    Or, And,
-    Equal, Greater, Less, GreaterEqual, LessEqual, NotEqual, NotGreater, NotLess,
-    Add, Subtract,
-    Multiply, Divide, Remainder,
-    Power,
-};
-
-int precedence(Operator op) {
-    switch (op) {
-    case Operator::Or: return 1;
-    case Operator::And: return 2;
-    case Operator::Add: case Operator::Subtract: return 4;
-    case Operator::Multiply: case Operator::Divide: case Operator::Remainder: return 5;
-    case Operator::Power: return 6;
-    default: return 3;
-    }
-}
-
-constexpr int comparisonLevel = 3;
-
-struct ComparisonName {
-    std::string_view text;
-    Operator op;
-};
-constexpr ComparisonName comparisons[] = {
-    {"=", Operator::Equal},        {">", Operator::Greater},     {"<", Operator::Less},
-    {">=", Operator::GreaterEqual}, {"<=", Operator::LessEqual}, {"^=", Operator::NotEqual},
-    {"^>", Operator::NotGreater},  {"^<", Operator::NotLess},
-};
 
 std::string numberText(std::uint32_t value) { return std::to_string(static_cast<std::int32_t>(value)); }
 
@@ -211,9 +180,20 @@ private:
         }
     }
 
+    // A word operator between the numbers, as in 3 NE 4: the tokenizer
+    // would read it as a word, which ends at the blank after it.
+    std::optional<Operator> mnemonic() {
+        std::size_t start = pos;
+        while (isLetter(at(pos))) ++pos;
+        char next = at(pos);
+        if (next != ' ' && next != '\t' && next != '\r') return std::nullopt;
+        return mnemonicOperator(text.substr(start, pos - start));
+    }
+
     std::optional<Operator> binaryOperator() {
         char first = at(pos);
         char second = at(pos + 1);
+        if (isLetter(first)) return mnemonic();
         ++pos;
         switch (first) {
         case '+': return Operator::Add;
@@ -324,6 +304,7 @@ private:
         std::size_t start = scan.tokenStart;
         std::size_t end = scan.scanCursor;
         for (scan.nextToken(); scan.tokenKind == TokenKind::Word && !scan.tokenText.empty(); scan.nextToken()) {
+            if (standsAsOperator(scan)) break;
             end = scan.scanCursor;
         }
         return std::string(scan.text.substr(start, end - start));
@@ -343,6 +324,11 @@ private:
                 scan.nextToken();
                 return true;
             }
+        }
+        if (scan.tokenKind == TokenKind::Word && standsAsOperator(scan)) {
+            pushOperator(*mnemonicOperator(token));
+            scan.nextToken();
+            return true;
         }
         // A token where an operator belongs: the operands before it are
         // evaluated first, as their errors come first. Inside parentheses
@@ -368,20 +354,12 @@ private:
         char first = token[0];
         if (first == '|') return Operator::Or;
         if (token == "&" || token == "&&" || (token.size() == 1 && first == literalAmpersand)) return Operator::And;
-        if (first == '=' || first == '>' || first == '<' || first == '^') {
-            for (const auto& entry : comparisons) {
-                if (entry.text == token) return entry.op;
-            }
+        if (first == '=' || first == '>' || first == '<' || first == '^' || mayStartNotSign(first)) {
+            if (std::optional<Operator> op = comparisonOperator(token)) return op;
             reduceAbove(comparisonLevel);
             raiseCondition(in, 820, Message::OperatorsOutOfOrder);
         }
-        if (token == "+") return Operator::Add;
-        if (token == "-") return Operator::Subtract;
-        if (token == "*") return Operator::Multiply;
-        if (token == "/") return Operator::Divide;
-        if (token == "//") return Operator::Remainder;
-        if (token == "**") return Operator::Power;
-        return std::nullopt;
+        return arithmeticOperator(token);
     }
 
     void pushOperator(Operator op) {

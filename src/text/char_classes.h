@@ -31,23 +31,28 @@ constexpr bool isDelimiterByte(unsigned char c) {
     }
 }
 
-// Words are read a byte at a time: a table costs one load per byte. A
-// run of plain word bytes ends at a delimiter or at 0xFF, where a marked
-// unit may start.
+// How a run of plain word bytes ends: at a delimiter, at 0xFF, where a
+// marked unit may start, or at 0xC2 and 0xAA, where a not-sign may stand.
+enum class RunEnd : unsigned char { None, Delimiter, MarkedUnit, NotSign };
+
+// Words are read a byte at a time: a table costs one load per byte.
 struct DelimiterTable {
     bool delimiter[256] = {};
-    bool endsPlainRun[256] = {};
+    RunEnd runEnd[256] = {};
     constexpr DelimiterTable() {
         for (int c = 0; c < 256; ++c) {
             delimiter[c] = isDelimiterByte(static_cast<unsigned char>(c));
-            endsPlainRun[c] = delimiter[c] || c == 0xFF;
+            runEnd[c] = delimiter[c]             ? RunEnd::Delimiter
+                        : c == 0xFF              ? RunEnd::MarkedUnit
+                        : c == 0xC2 || c == 0xAA ? RunEnd::NotSign
+                                                 : RunEnd::None;
         }
     }
 };
 inline constexpr DelimiterTable delimiterTable{};
 
 constexpr bool isDelimiter(char c) { return delimiterTable.delimiter[byteOf(c)]; }
-constexpr bool endsPlainRun(char c) { return delimiterTable.endsPlainRun[byteOf(c)]; }
+constexpr RunEnd runEndAt(char c) { return delimiterTable.runEnd[byteOf(c)]; }
 
 constexpr char toUpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 constexpr char toLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "text/byte_scan.h"
+#include "text/char_classes.h"
+#include "text/operators.h"
+#include "text/tokenizer.h"
 
 namespace korven {
 
@@ -158,27 +161,79 @@ std::string flattenPendingCalls(std::string_view text) {
 
 namespace {
 
-// The bytes looksLikeExpression stops at: the operator signs, and 0xFF
-// where a unit to step over may start.
+// The bytes looksLikeExpression stops at: the operator signs, 0xFF where a
+// unit to step over may start, and the bytes that may start a not-sign.
 struct ExpressionSigns {
     bool stop[256] = {};
     constexpr ExpressionSigns() {
         for (unsigned char c : {'+', '-', '*', '/', '>', '<', '=', '^', '\xFF'}) stop[c] = true;
+        stop[notSignLead] = true;
+        stop[notSignByte] = true;
     }
 };
 constexpr ExpressionSigns expressionSigns{};
 
-}  // namespace
-
-bool looksLikeExpression(std::string_view text) {
+bool holdsSign(std::string_view text) {
     for (std::size_t pos = 0; pos < text.size();) {
         while (pos < text.size() && !expressionSigns.stop[byteAt(text, pos)]) ++pos;
         if (pos == text.size()) break;
-        if (text[pos] != blockStart) return true;
-        std::size_t size = markedUnitSize(text, pos);
-        pos += size > 0 ? size : 1;
+        if (text[pos] == blockStart) {
+            std::size_t size = markedUnitSize(text, pos);
+            pos += size > 0 ? size : 1;
+        } else if (mayStartNotSign(text[pos]) && notSignLength(text, pos) == 0) {
+            ++pos;
+        } else {
+            return true;
+        }
     }
     return false;
+}
+
+// A word operator follows the end of an operand: a blank (which the
+// tokenizer skips), a ")" or the end of a marked unit stands in front of it.
+struct WordBoundaries {
+    bool stop[256] = {};
+    constexpr WordBoundaries() {
+        for (unsigned char c : {' ', '\t', '\r', ')', '\xFE'}) stop[c] = true;
+    }
+};
+constexpr WordBoundaries wordBoundaries{};
+
+// A cheap look for an operator word after such a place, so that texts
+// without one need no tokens read.
+bool mayHoldOperatorWord(std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        while (pos < text.size() && !wordBoundaries.stop[byteAt(text, pos)]) ++pos;
+        if (pos == text.size()) break;
+        for (++pos; pos < text.size() && isBlank(text[pos]);) ++pos;
+        std::size_t end = pos;
+        while (end < text.size() && end - pos < 4 && isLetter(text[end])) ++end;
+        if (mnemonicOperator(text.substr(pos, end - pos)) && (end == text.size() || !isNameChar(text[end]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Kept apart from the search for signs, which most expressions end with.
+[[gnu::noinline]] bool holdsOperatorWord(std::string_view text) {
+    if (!mayHoldOperatorWord(text)) return false;
+    Tokenizer scan(text);
+    bool afterOperand = false;
+    for (scan.nextToken(); scan.tokenKind != TokenKind::EndOfText; scan.nextToken()) {
+        if (afterOperand && standsAsOperator(scan)) return true;
+        // The evaluator reads nothing after "%" and the comparison signs
+        // of code page 437, where the tokenizer stops with an empty word.
+        if (scan.tokenKind == TokenKind::Word && scan.tokenText.empty()) return false;
+        afterOperand = endsOperand(scan);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool looksLikeExpression(std::string_view text) {
+    return holdsSign(text) || holdsOperatorWord(text);
 }
 
 }  // namespace korven

@@ -84,7 +84,8 @@ std::string stripMarkers(std::string_view text);
 // its argument stays as plain text.
 std::string flattenPendingCalls(std::string_view text);
 
-// True when the text holds one of "+-*/><=^" outside marked units.
+// True when the text holds one of "+-*/><=^" or the not-sign outside
+// marked units, or a word operator (EQ, AND, ...) between two operands.
 bool looksLikeExpression(std::string_view text);
 
 }  // namespace korven

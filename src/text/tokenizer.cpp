@@ -2,6 +2,7 @@
 
 #include "text/char_classes.h"
 #include "text/marked_text.h"
+#include "text/operators.h"
 
 namespace korven {
 
@@ -17,16 +18,38 @@ void Tokenizer::takeOperator(std::size_t length) {
     scanCursor += length;
 }
 
-// A Number or Word: every byte up to the next delimiter. A marked unit
-// inside the run is taken whole, so a delimiter inside protected text never
-// splits it.
+// "^" or the not-sign, with every comparison sign that follows it.
+void Tokenizer::takeNegation(std::size_t signLength) {
+    std::size_t length = signLength;
+    for (char n = at(scanCursor + length); n == '=' || n == '>' || n == '<'; n = at(scanCursor + length)) ++length;
+    takeOperator(length);
+}
+
+// A Number or Word: every byte up to the next delimiter or not-sign. A
+// marked unit inside the run is taken whole, so a delimiter inside
+// protected text never splits it.
 void Tokenizer::takeRun(TokenKind kind) {
     std::size_t end = scanCursor;
     for (;;) {
-        while (end < text.size() && !endsPlainRun(text[end])) ++end;
-        if (end == text.size() || text[end] != blockStart) break;
-        std::size_t unit = markedUnitSize(text, end);
-        end += unit > 0 ? unit : 1;
+        RunEnd stop = RunEnd::None;
+        while (end < text.size() && (stop = runEndAt(text[end])) == RunEnd::None) ++end;
+        if (end == text.size() || stop == RunEnd::Delimiter) break;
+        if (stop == RunEnd::MarkedUnit) {
+            std::size_t unit = markedUnitSize(text, end);
+            end += unit > 0 ? unit : 1;
+            continue;
+        }
+        // A not-sign ends the run, or is the token itself.
+        std::size_t sign = notSignLength(text, end);
+        if (sign == 0) {
+            ++end;
+            continue;
+        }
+        if (end == scanCursor && kind == TokenKind::Word) {
+            takeNegation(sign);
+            return;
+        }
+        break;
     }
     tokenKind = kind;
     tokenText = text.substr(scanCursor, end - scanCursor);
@@ -58,12 +81,9 @@ void Tokenizer::nextToken() {
     case '|':
         takeOperator(following == '|' ? 2 : 1);
         return;
-    case '^': {
-        std::size_t length = 1;
-        for (char n = at(scanCursor + length); n == '=' || n == '>' || n == '<'; n = at(scanCursor + length)) ++length;
-        takeOperator(length);
+    case '^':
+        takeNegation(1);
         return;
-    }
     case '>': case '<':
         takeOperator(following == '=' ? 2 : 1);
         return;
@@ -97,8 +117,41 @@ void Tokenizer::nextToken() {
         return;
     }
     // "%", 0xF2 and 0xF3 are delimiters no step above takes: the empty
-    // word, and the cursor stays.
+    // word, and the cursor stays. A not-sign here is taken by the run.
     takeRun(TokenKind::Word);
+}
+
+namespace {
+
+bool beginsOperand(const Tokenizer& scan) {
+    switch (scan.tokenKind) {
+    case TokenKind::Word: return !scan.tokenText.empty();
+    case TokenKind::Number:
+    case TokenKind::VariableRef: return true;
+    case TokenKind::Operator: return scan.tokenText == "(" || scan.tokenText == "+" || scan.tokenText == "-";
+    case TokenKind::EndOfText: break;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool standsAsOperator(const Tokenizer& scan) {
+    if (scan.tokenKind != TokenKind::Word || !mnemonicOperator(scan.tokenText)) return false;
+    Tokenizer following = scan;
+    following.nextToken();
+    return beginsOperand(following);
+}
+
+bool endsOperand(const Tokenizer& scan) {
+    switch (scan.tokenKind) {
+    case TokenKind::Word: return !scan.tokenText.empty();
+    case TokenKind::Number:
+    case TokenKind::VariableRef: return true;
+    case TokenKind::Operator: return scan.tokenText == ")";
+    case TokenKind::EndOfText: break;
+    }
+    return false;
 }
 
 }  // namespace korven

@@ -42,8 +42,18 @@ public:
 private:
     char at(std::size_t pos) const { return pos < text.size() ? text[pos] : '\0'; }
     void takeOperator(std::size_t length);
+    void takeNegation(std::size_t signLength);
     void takeRun(TokenKind kind);
 };
+
+// True when the current token is a word operator (EQ, AND, ...) standing
+// where an operator may: the token after it can begin an operand. The
+// caller knows that an operand comes before it.
+bool standsAsOperator(const Tokenizer& scan);
+
+// True when the current token can end an operand, so that a word operator
+// may follow it.
+bool endsOperand(const Tokenizer& scan);
 
 // Compares without regard to the case of ASCII letters.
 inline bool equalsIgnoreCase(std::string_view a, std::string_view b) {

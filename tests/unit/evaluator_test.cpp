@@ -186,6 +186,55 @@ TEST_F(EvaluatorTest, TwoNumbersAndAnOperatorReadLikeAnyExpression) {
         {"1 == 1", "0"},
         {"1 >> 1", "0"},
         {"1 ** * 1", Raised{860, 17}},
+        {"3 NE 4", "1"},
+        {"3 ne\t3", "0"},
+        {"3 EQ 3 ", "1"},
+        {"3 EQX 3", Raised{800, 34}},
+        {"3 EQ\n3", Raised{800, 34}},
+        {"3 E 3", Raised{800, 34}},
+        {"3 EQ", Raised{800, 34}},
+    });
+}
+
+// The words stand for their signs, at the same precedence, only between two
+// operands; elsewhere, and as part of a longer word, they are text.
+TEST_F(EvaluatorTest, WordOperatorsBetweenOperands) {
+    set("RC", "0");
+    set("X", "YES");
+    expectRows(*this, {
+        {"&RC NE 0 AND &X EQ YES", "0"},
+        {"&RC EQ 0 AND &X EQ YES", "1"},
+        {"3 lt 4", "1"},
+        {"4 Gt 3 or 1 eq 2", "1"},
+        {"4 NG 5", "1"},
+        {"4 NL 5", "0"},
+        {"5 GE 5", "1"},
+        {"5 LE 4", "0"},
+        {"ABC NE ABD", "1"},
+        {"HELLO WORLD EQ HELLO WORLD", "1"},
+        {"2 + 3 EQ 5", "1"},
+        {"(1) EQ (1)", "1"},
+        {"1 EQ -1", "0"},
+        {"EQ EQ EQ", "1"},
+        {"1 OR 0 AND 0", "1"},
+        {"NEW ORDER EQUAL", "NEW ORDER EQUAL"},
+        {"A EQ", "A EQ"},
+        {"EQ B", "EQ B"},
+        {"1 EQ", Raised{800, 34}},
+        {"1 EQ1", Raised{800, 34}},
+        {"1 AND )", Raised{800, 34}},
+        {"A + 1 EQ 1", Raised{852, 17}},
+    });
+}
+
+TEST_F(EvaluatorTest, NotSignSpellsTheCaret) {
+    expectRows(*this, {
+        {"1 \xC2\xAC= 2", "1"},
+        {"2\xC2\xAC>1", "0"},
+        {"1 \xAA< 2", "0"},
+        {"A\xAA=A", "0"},
+        {"1 \xC2\xAC 2", Raised{820, 16}},
+        {"1 \xAA=< 2", Raised{820, 16}},
     });
 }
 

@@ -231,6 +231,32 @@ TEST_F(SubstitutionTest, RandomTextsGiveAResultOrAConditionAndNoMarkers) {
     }
 }
 
+// A word operator makes a text an expression only where the evaluator reads
+// it as one: between two operands, outside protected text, before "%".
+TEST(MarkedText, WordOperatorsAndTheNotSignLookLikeExpressions) {
+    std::string block;
+    appendProtectedBlock(block, "A EQ B");
+    const std::vector<std::pair<std::string, bool>> rows = {
+        {"A EQ B", true},
+        {"12 ne 0", true},
+        {"(A)OR(B)", true},
+        {"X\t\tAND\tY", true},
+        {"YES AND", false},
+        {"AND YES", false},
+        {"NEW ORDER EQUAL", false},
+        {"A EQUALS B", false},
+        {"A EQ1 B", false},
+        {"A (EQ B", false},
+        {"A % EQ B", false},
+        {block, false},
+        {block + " EQ B", true},
+        {"1 \xC2\xAC 2", true},
+        {"1 \xAA 2", true},
+        {"f\xC3\xAAte \xC2\xA3", false},
+    };
+    for (const auto& [text, expected] : rows) EXPECT_EQ(looksLikeExpression(text), expected) << text;
+}
+
 TEST(MarkedText, StripsAndTestsOutsideBlocksOnly) {
     std::string block;
     appendProtectedBlock(block, "a+b\xFD");

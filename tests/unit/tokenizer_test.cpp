@@ -77,6 +77,22 @@ TEST(Tokenizer, HighBytesAreWordCharactersButTheComparisonSignsEndWords) {
     EXPECT_EQ(scan.tokenText, "");
 }
 
+// The not-sign spells "^" in UTF-8 (C2 AC) and as the code-page-437 byte AA,
+// but AA continuing a UTF-8 character and C2 before anything but AC are
+// word bytes.
+TEST(Tokenizer, NotSignIsACaret) {
+    const std::vector<TokenRow> rows = {
+        {"5\xC2\xAC=3", {{Num, "5"}, {Op, "\xC2\xAC="}, {Num, "3"}}},
+        {"a\xAA<b", {{Word, "a"}, {Op, "\xAA<"}, {Word, "b"}}},
+        {"\xAA> \xC2\xAC", {{Op, "\xAA>"}, {Op, "\xC2\xAC"}}},
+        {"f\xC3\xAAte \xC2\xAA", {{Word, "f\xC3\xAAte"}, {Word, "\xC2\xAA"}}},
+        {"\xC2\xA3" "1 x\xC2", {{Word, "\xC2\xA3" "1"}, {Word, "x\xC2"}}},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(tokensOf(row.input), row.tokens) << "input: " << row.input;
+    }
+}
+
 TEST(Tokenizer, MarkedUnitsAreNeverSplit) {
     std::string block;
     appendProtectedBlock(block, "a b+c");
