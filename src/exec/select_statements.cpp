@@ -8,6 +8,8 @@
 #include "interpreter.h"
 #include "loader/generated_texts.h"
 #include "text/char_classes.h"
+#include "text/operators.h"
+#include "text/tokenizer.h"
 
 namespace korven {
 
@@ -40,6 +42,41 @@ std::vector<std::string_view> splitOutsideParentheses(std::string_view text, cha
     return pieces;
 }
 
+// Where the word OR stands as an operator outside parentheses: the
+// alternatives are separated by it as by "|".
+std::vector<std::size_t> orWordsOutsideParentheses(std::string_view text) {
+    std::vector<std::size_t> words;
+    Tokenizer scan(text);
+    int depth = 0;
+    bool afterOperand = false;
+    for (scan.nextToken(); scan.tokenKind != TokenKind::EndOfText; scan.nextToken()) {
+        if (scan.tokenKind == TokenKind::Word && scan.tokenText.empty()) break;   // "%": no more tokens
+        if (scan.tokenKind == TokenKind::Operator && scan.tokenText == "(") ++depth;
+        if (scan.tokenKind == TokenKind::Operator && scan.tokenText == ")" && depth > 0) --depth;
+        if (depth == 0 && afterOperand && standsAsOperator(scan) && *mnemonicOperator(scan.tokenText) == Operator::Or) {
+            words.push_back(scan.tokenStart);
+            afterOperand = false;
+            continue;
+        }
+        afterOperand = endsOperand(scan);
+    }
+    return words;
+}
+
+// The alternatives of WHEN (v1 | v2 OR v3 | low:high).
+std::vector<std::string_view> alternativesOf(std::string_view text) {
+    std::vector<std::string_view> alternatives;
+    for (std::string_view piece : splitOutsideParentheses(text, '|')) {
+        std::size_t start = 0;
+        for (std::size_t word : orWordsOutsideParentheses(piece)) {
+            alternatives.push_back(piece.substr(start, word - start));
+            start = word + 2;
+        }
+        alternatives.push_back(piece.substr(start));
+    }
+    return alternatives;
+}
+
 std::string evaluated(Interpreter& in, std::string_view text) {
     return std::string(withoutBlanks(substitute(in, text, Evaluate::Yes)));
 }
@@ -50,14 +87,14 @@ bool sameValue(std::string_view a, std::string_view b) {
     return a == b;
 }
 
-// WHEN (v1 | v2 | low:high) of a SELECT with a subject: every alternative is
+// WHEN (v1 | v2 OR v3 | low:high) of a SELECT with a subject: every alternative is
 // substituted and evaluated (for the trace), then the first match wins.
 // A range matches an integer subject between its integer ends, inclusive.
 bool valueMatches(Interpreter& in, const WhenTestTexts& texts, std::string& trace) {
     std::string subject = evaluated(in, texts.subject);
     bool matched = false;
     bool firstAlternative = true;
-    for (std::string_view alternative : splitOutsideParentheses(texts.test, '|')) {
+    for (std::string_view alternative : alternativesOf(texts.test)) {
         if (!firstAlternative) trace += '|';
         firstAlternative = false;
         std::vector<std::string_view> range = splitOutsideParentheses(alternative, ':');
