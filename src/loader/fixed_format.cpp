@@ -37,6 +37,11 @@ struct Columns {
 
 Columns columnsOf(std::string_view line) {
     Columns columns{line.size(), line.size()};
+    // Most lines end before column 73: a byte is a column at most.
+    if (line.size() <= textColumns) {
+        columns.count = line.size();
+        return columns;
+    }
     for (std::size_t pos = 0; pos < line.size();) {
         if (line[pos] == '\r') {
             ++pos;
