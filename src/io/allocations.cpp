@@ -5,8 +5,27 @@
 
 namespace korven {
 
+bool FileAllocation::writeHeldRecord() {
+    if (!updateRecordHeld) return true;
+    updateRecordHeld = false;
+    return output->write(updateRecord) && output->write("\n");
+}
+
+bool FileAllocation::finishUpdate() {
+    bool written = writeHeldRecord();
+    while (written && input->readLine(lineBuffer)) written = output->write(lineBuffer) && output->write("\n");
+    bool inputClosed = input->close();
+    // A replacement that failed is only dropped: the original stays.
+    if (!written) {
+        output.reset();
+        return false;
+    }
+    return output->close() && inputClosed;
+}
+
 bool FileAllocation::closeStream() {
     bool closed = true;
+    if (direction == 'U' && input && output) closed = finishUpdate();
     if (input) closed = input->close();
     if (output) closed = output->close() && closed;
     input.reset();

@@ -22,7 +22,7 @@ struct FileAllocation {
     std::unique_ptr<InputFile> input;     // open for INPUT
     std::unique_ptr<OutputFile> output;   // open for OUTPUT
     char disposition = 'O';   // 'O' OLD or SHR, 'N' NEW, 'M' MOD
-    char direction = 0;       // 0 before the first OPENFILE, then 'I' or 'O'
+    char direction = 0;       // 0 before the first OPENFILE, then 'I', 'O' or 'U' (UPDATE)
     char openState = 'N';     // 'N' closed, 'Y' open
     std::string name;         // as written in ALLOC
     std::string datasetName;
@@ -31,6 +31,19 @@ struct FileAllocation {
     std::vector<std::string> concatenation;
     bool terminal = false;    // DA(*): standard input and standard output
     std::string lineBuffer;   // the last line GETFILE read
+    // UPDATE reads input and writes a replacement of the file as output:
+    // the record GETFILE read last is written out when the next one is
+    // read or the file is closed, as PUTFILE may have replaced it.
+    std::string updateRecord;
+    bool updateRecordHeld = false;
+    bool mayReplaceRecord = false;   // a record was read since the last PUTFILE
+
+    // UPDATE: writes the record held, if any; false when the write failed.
+    bool writeHeldRecord();
+    // UPDATE: writes the record held and every record not read yet, then
+    // puts the replacement in the original's place. False on a failure,
+    // which leaves the original whole.
+    bool finishUpdate();
 
     // Closes the stream, if any, and marks the file closed; false when the
     // close reported a failure (what was written may be lost).

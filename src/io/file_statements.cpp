@@ -45,6 +45,7 @@ char directionOf(Interpreter& in, const std::string& words) {
     scan.nextToken();
     if (scan.tokenKind == TokenKind::EndOfText || scan.tokenText == "INPUT") return 'I';
     if (scan.tokenText == "OUTPUT") return 'O';
+    if (scan.tokenText == "UPDATE") return 'U';
     raiseCondition(in, 568, Message::UnknownKeyword);
     return 0;
 }
@@ -66,7 +67,22 @@ std::unique_ptr<InputFile> openConcatenation(Interpreter& in, const FileAllocati
     return concatenatedInput(std::move(parts));
 }
 
+// The file is read as it is and rewritten beside itself; only CLOSFILE
+// puts the rewritten file in its place.
+void openForUpdate(Interpreter& in, FileAllocation& file) {
+    auto path = file.terminal || !file.concatenation.empty() ? std::nullopt : existingDataset(in, file.datasetName);
+    if (path) file.input = in.platform.openInput(*path);
+    if (file.input) file.output = in.platform.openReplacement(*path);
+    if (!file.output) {
+        file.input.reset();
+        raiseCondition(in, 348, Message::FileDidNotOpen);
+    }
+    file.updateRecordHeld = false;
+    file.mayReplaceRecord = false;
+}
+
 void openStream(Interpreter& in, FileAllocation& file) {
+    if (file.direction == 'U') return openForUpdate(in, file);
     if (file.terminal) {
         if (file.direction == 'I') file.input = terminalInput(in.platform);
         else file.output = terminalOutput(in.platform);
@@ -87,10 +103,11 @@ void openStream(Interpreter& in, FileAllocation& file) {
 Flow executeOpenFile(Interpreter& in, Tokenizer& scan) {
     std::string rest;
     FileAllocation& file = allocatedFile(in, scan, "OPENFILE", 348, &rest);
-    file.direction = directionOf(in, rest);
+    char direction = directionOf(in, rest);
     // Opening again starts afresh: the earlier stream is closed (and what
-    // it wrote kept), never left behind unreachable.
+    // it wrote kept, an update put in place), never left behind unreachable.
     file.closeStream();
+    file.direction = direction;
     openStream(in, file);
     file.openState = 'Y';
     return Flow::advance();
@@ -99,7 +116,9 @@ Flow executeOpenFile(Interpreter& in, Tokenizer& scan) {
 Flow executeCloseFile(Interpreter& in, Tokenizer& scan) {
     FileAllocation& file = allocatedFile(in, scan, "CLOSFILE", 368);
     if (file.openState == 'N') raiseCondition(in, 368, Message::FileNotOpen);
-    bool closed = file.input ? file.input->close() : file.output->close();
+    bool closed = file.direction == 'U' ? file.finishUpdate()
+                  : file.input          ? file.input->close()
+                                        : file.output->close();
     if (!closed) raiseCondition(in, 568, Message::FileDidNotClose);
     file.closeStream();
     return Flow::advance();
@@ -108,20 +127,33 @@ Flow executeCloseFile(Interpreter& in, Tokenizer& scan) {
 Flow executeGetFile(Interpreter& in, Tokenizer& scan) {
     FileAllocation& file = allocatedFile(in, scan, "GETFILE", 348);
     if (file.openState == 'N') raiseCondition(in, 352, Message::FileNotOpen);
-    if (file.direction != 'I') raiseCondition(in, 408, Message::ReadFromOutputFile);
+    if (file.direction == 'O') raiseCondition(in, 408, Message::ReadFromOutputFile);
+    if (file.direction == 'U' && !file.writeHeldRecord()) raiseCondition(in, 568, Message::PutfileError);
     // The line buffer lives with the file, so a loop over a large file does
     // not allocate one per line.
     if (!file.input->readLine(file.lineBuffer)) raiseCondition(in, 400, Message::EndOfFile);
     assignVariable(in, file.name, file.lineBuffer);
+    if (file.direction == 'U') {
+        file.updateRecord = file.lineBuffer;
+        file.updateRecordHeld = true;
+        file.mayReplaceRecord = true;
+    }
     return Flow::advance();
 }
 
 Flow executePutFile(Interpreter& in, Tokenizer& scan) {
     FileAllocation& file = allocatedFile(in, scan, "PUTFILE", 348);
     if (file.openState == 'N') raiseCondition(in, 352, Message::FileNotOpen);
-    if (file.direction != 'O') raiseCondition(in, 404, Message::WriteToInputFile);
+    if (file.direction == 'I') raiseCondition(in, 404, Message::WriteToInputFile);
     std::string scratch;
     std::string_view record = variableValue(in, file.name, scratch);
+    if (file.direction == 'U') {
+        // PUTFILE replaces the record read last, once.
+        if (!file.mayReplaceRecord) raiseCondition(in, 568, Message::PutfileError);
+        file.updateRecord.assign(record);
+        file.mayReplaceRecord = false;
+        return Flow::advance();
+    }
     if (!file.output->write(record) || !file.output->write("\n")) raiseCondition(in, 568, Message::PutfileError);
     return Flow::advance();
 }

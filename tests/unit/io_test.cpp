@@ -266,6 +266,29 @@ TEST_F(IoTest, PutFileWritesTheVariableNamedLikeTheFile) {
     EXPECT_EQ(value("LOG"), "old");
 }
 
+TEST_F(IoTest, UpdateThatCannotBePutInPlaceLeavesTheOriginal) {
+    fake.files["/cwd/D.TXT"] = "a\nb\n";
+    fake.failingReplacements["/cwd/D.TXT"] = true;
+    run(executeAlloc, "ALLOC D D.TXT");
+    run(executeOpenFile, "OPENFILE D UPDATE");
+    run(executeGetFile, "GETFILE D");
+    assignVariable(in, "D", "changed");
+    run(executePutFile, "PUTFILE D");
+    EXPECT_EQ(raised(executeCloseFile, "CLOSFILE D"), (Raised{568, 23}));
+    EXPECT_EQ(fake.files["/cwd/D.TXT"], "a\nb\n");
+
+    fake.failingReplacements.clear();
+    run(executeOpenFile, "OPENFILE D UPDATE");
+    run(executeGetFile, "GETFILE D");
+    run(executeGetFile, "GETFILE D");
+    assignVariable(in, "D", "second");
+    run(executePutFile, "PUTFILE D");
+    EXPECT_EQ(raised(executePutFile, "PUTFILE D"), (Raised{568, 26}));
+    EXPECT_EQ(raised(executeGetFile, "GETFILE D"), (Raised{400, 24}));
+    run(executeCloseFile, "CLOSFILE D");
+    EXPECT_EQ(fake.files["/cwd/D.TXT"], "a\nsecond\n");
+}
+
 TEST_F(IoTest, ConlistEchoesTheFileStatements) {
     in.options.conlist = true;
     fake.files["/cwd/D.TXT"] = "";

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -184,6 +185,56 @@ TEST_F(PosixPlatformTest, ReportsAFailedWriteWhenClosing) {
     ASSERT_TRUE(output);
     output->write("lost\n");
     EXPECT_FALSE(output->close());
+}
+
+TEST_F(PosixPlatformTest, ReplacementTakesTheOriginalsPlaceOnlyWhenClosed) {
+    makeFile("data.txt", "old\n");
+    fs::permissions(at("data.txt"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                    fs::perm_options::replace);
+    auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(root)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    {
+        auto dropped = platform.openReplacement(at("data.txt"));
+        ASSERT_NE(dropped, nullptr);
+        EXPECT_TRUE(dropped->write("never\n"));
+        EXPECT_EQ(entries().size(), 2u);
+    }
+    EXPECT_EQ(contentOf("data.txt"), "old\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"data.txt"});
+
+    auto replacement = platform.openReplacement(at("data.txt"));
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_TRUE(replacement->write("new\n"));
+    EXPECT_EQ(contentOf("data.txt"), "old\n");
+    EXPECT_TRUE(replacement->close());
+    EXPECT_EQ(contentOf("data.txt"), "new\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"data.txt"});
+    EXPECT_EQ(fs::status(at("data.txt")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    EXPECT_EQ(platform.openReplacement(at("missing.txt")), nullptr);
+    EXPECT_EQ(platform.openReplacement(root), nullptr);
+}
+
+TEST_F(PosixPlatformTest, TrapsTheStandardOutputOfStartedPrograms) {
+    struct Collected final : OutputSink {
+        std::string bytes;
+        void receive(std::string_view piece) override { bytes.append(piece); }
+    } collected;
+    platform.captureOutput(&collected);
+    ProgramResult result = platform.runProgram("/bin/sh", {"sh", "-c", "seq 1 20000; exit 4"});
+    int shellStatus = platform.runShell("/bin/sh", "echo via shell");
+    platform.captureOutput(nullptr);
+    EXPECT_EQ(result.failure, StartFailure::None);
+    EXPECT_EQ(result.status, 4);
+    EXPECT_EQ(shellStatus, 0);
+    EXPECT_EQ(collected.bytes.substr(0, 8), "1\n2\n3\n4\n");
+    EXPECT_EQ(collected.bytes.substr(collected.bytes.size() - 22), "19999\n20000\nvia shell\n");
+    EXPECT_EQ(platform.runProgram(at("nosuch"), {"nosuch"}).failure, StartFailure::NotFound);
 }
 
 TEST_F(PosixPlatformTest, FindsExecutableProgramsOnPathOnly) {
