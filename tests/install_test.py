@@ -36,9 +36,7 @@ class Install(unittest.TestCase):
         for path in INSTALLED:
             self.assertTrue(os.path.isfile(os.path.join(self.prefix, path)), path)
         korven = os.path.join(self.prefix, "bin/korven")
-        with open(os.path.join(self.prefix, "hello.krv"), "w") as script:
-            script.write("WRITE installed\n")
-        done = run(korven, "hello", cwd=self.prefix)
+        done = run(korven, "-c", "WRITE installed", cwd=self.prefix)
         self.assertEqual((done.returncode, done.stdout), (0, "INSTALLED\n"))
         if shutil.which("man"):
             page = os.path.join(self.prefix, "share/man/man1/korven.1")

@@ -28,9 +28,9 @@ constexpr std::array<std::string_view, 10> logo{
     "  ██         ██    ▀▀▀▀▀▀     ██        ██      ▀██▀      ███████████  ██        ██",
 };
 
+constexpr std::string_view titleIndent = "\n           ";
 constexpr std::string_view bannerText =
     "\n"
-    "           kORVEN INTERPRETER V 1.08b\n"
     "\n"
     "LINEMODE:  korven name.krv parameters\n"
     "           krv suffix is default and may be omitted.\n"
@@ -46,6 +46,8 @@ void writeBanner(Interpreter& in) {
         in.write(line);
         in.write("\n");
     }
+    in.write(titleIndent);
+    in.write(versionLine);
     in.write(bannerText);
 }
 

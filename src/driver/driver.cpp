@@ -1,22 +1,54 @@
 #include "driver/driver.h"
 
+#include "driver/options.h"
 #include "interpreter.h"
+#include "run/check.h"
 #include "run/run.h"
 
 namespace korven {
 
 namespace {
 
-int runLineMode(Interpreter& in, const std::vector<std::string>& args) {
+constexpr int usageCode = 2;
+
+// Line mode: one run of the script the invocation names or gives.
+int runLineMode(Interpreter& in, Invocation& invocation) {
     resetSessionState(in);
-    std::string parameters;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (i > 1) parameters += ' ';
-        parameters += args[i];
+    int code = 0;
+    switch (invocation.action) {
+    case Invocation::Action::RunText:
+        code = runTopLevelText(in, invocation.scriptText, std::move(invocation.parameters));
+        break;
+    case Invocation::Action::RunInput: {
+        std::string text, line;
+        while (in.platform.readLine(line)) text += line + "\n";
+        code = runTopLevelText(in, text, std::move(invocation.parameters));
+        break;
     }
-    int code = runTopLevel(in, args[0], std::move(parameters));
+    default:
+        code = runTopLevel(in, invocation.scriptName, std::move(invocation.parameters), ScriptLookup::OrAsWritten);
+        break;
+    }
     in.allocations.closeAll();
     return code;
+}
+
+int runInvocation(Interpreter& in, Invocation& invocation) {
+    switch (invocation.action) {
+    case Invocation::Action::CommandMode: return runCommandMode(in);
+    case Invocation::Action::Help: in.write(usageText); return 0;
+    case Invocation::Action::Version: in.write(std::string(versionLine) + "\n"); return 0;
+    case Invocation::Action::Usage:
+        in.platform.writeError("korven: " + invocation.usageError + "\n" + std::string(usageText));
+        return usageCode;
+    case Invocation::Action::Check:
+        return checkScripts(in, invocation.scriptNames,
+                            invocation.strict ? Strictness::WarningsFail : Strictness::WarningsPass);
+    case Invocation::Action::RunScript:
+    case Invocation::Action::RunText:
+    case Invocation::Action::RunInput: return runLineMode(in, invocation);
+    }
+    return usageCode;
 }
 
 }  // namespace
@@ -35,8 +67,8 @@ int korvenMain(Platform& platform, const std::vector<std::string>& args) {
     in.startup.promptWasSet = prompt.has_value();
     in.startup.savedPrompt = prompt.value_or(std::string());
 
-    bool lineMode = !args.empty() && !args[0].empty();
-    int code = lineMode ? runLineMode(in, args) : runCommandMode(in);
+    Invocation invocation = readInvocation(args);
+    int code = runInvocation(in, invocation);
     platform.flushOut();
     return exitStatus(code);
 }

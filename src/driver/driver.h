@@ -2,12 +2,16 @@
 // The program entry: line mode and command mode.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korven {
 
 struct Interpreter;
 class Platform;
+
+// The title line of the banner, which --version writes.
+inline constexpr std::string_view versionLine = "kORVEN INTERPRETER V 1.08b";
 
 // The exit status of a completion code: its low eight bits, or 255 when
 // those are 0 and the code is not.

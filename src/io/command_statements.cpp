@@ -1,6 +1,7 @@
 // Command lines: a statement that is no keyword, and DOS. The line goes to
 // the command interpreter when it needs one, else the program named by its
 // first word is started directly.
+#include <algorithm>
 #include <string>
 
 #include "exec/executor.h"
@@ -35,15 +36,12 @@ std::string lastComponent(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-int runProgramLine(Interpreter& in, const std::string& text, std::string_view name, std::string_view remainder) {
-    std::optional<std::string> program;
-    if (name.find_first_of("*?") == std::string_view::npos) program = in.platform.findProgram(name);
-    if (!program) return runThroughInterpreter(in, text);
+int startProgram(Interpreter& in, const std::string& text, const std::string& program, std::string_view remainder) {
     // The program sees the name its file has, not the case the script
     // wrote it in: programs that look at their own name keep working.
-    std::vector<std::string> args{lastComponent(*program)};
+    std::vector<std::string> args{lastComponent(program)};
     for (std::string& word : splitArguments(in.platform, remainder)) args.push_back(std::move(word));
-    ProgramResult result = in.platform.runProgram(*program, args);
+    ProgramResult result = in.platform.runProgram(program, args);
     switch (result.failure) {
     case StartFailure::None: return result.status;
     case StartFailure::NotFound: return runThroughInterpreter(in, text);
@@ -53,8 +51,35 @@ int runProgramLine(Interpreter& in, const std::string& text, std::string_view na
     return 20;
 }
 
+int runProgramLine(Interpreter& in, const std::string& text, std::string_view name, std::string_view remainder) {
+    std::optional<std::string> program;
+    if (name.find_first_of("*?") == std::string_view::npos) program = in.platform.findProgram(name);
+    if (!program) return runThroughInterpreter(in, text);
+    return startProgram(in, text, *program, remainder);
+}
+
+bool endsPathWord(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// A first word written as a path (/bin/echo, ./tools/run) would end at its
+// first slash, and under CAPS the shell would get the path in capitals. It
+// is resolved like every other file name instead, without regard to case;
+// a word that names no program (XCOPY/S) keeps the usual first word.
+std::optional<std::string> programPath(Interpreter& in, std::string_view text, std::size_t& wordEnd) {
+    wordEnd = 0;
+    while (wordEnd < text.size() && !endsPathWord(text[wordEnd])) ++wordEnd;
+    std::string_view word = text.substr(0, wordEnd);
+    if (word.find('/') == std::string_view::npos || word.find_first_of("*?[") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return in.platform.findProgram(word);
+}
+
 int runCommandText(Interpreter& in, const std::string& text) {
     if (text.find_first_of("|><") != std::string::npos) return runThroughInterpreter(in, text);
+    std::size_t start = std::min(text.find_first_not_of(" \t"), text.size());
+    std::string_view line = std::string_view(text).substr(start);
+    std::size_t wordEnd = 0;
+    if (auto program = programPath(in, line, wordEnd)) return startProgram(in, text, *program, line.substr(wordEnd));
     Tokenizer scan(text);
     scan.nextToken();
     std::string_view name = std::string_view(text).substr(scan.tokenStart, scan.scanCursor - scan.tokenStart);

@@ -1,5 +1,7 @@
 #include "loader/loader.h"
 
+#include <algorithm>
+
 #include "conditions/conditions.h"
 #include "interpreter.h"
 #include "loader/fixed_format.h"
@@ -44,13 +46,26 @@ bool readsAsFixedFormat(Interpreter& in, std::string_view bytes) {
     return looksFixedFormat(bytes);
 }
 
+// A byte-order mark some editors write is no statement. A first line
+// "#!/usr/bin/env korven" lets the script be run as a program; it reads as
+// an empty line, keeping its line feed so that the lines below keep their
+// numbers.
+std::string_view withoutPreamble(std::string_view bytes) {
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (bytes.substr(0, byteOrderMark.size()) == byteOrderMark) bytes.remove_prefix(byteOrderMark.size());
+    if (bytes.substr(0, 2) == "#!") bytes.remove_prefix(std::min(bytes.find('\n'), bytes.size()));
+    return bytes;
+}
+
 }  // namespace
 
 bool loadScriptText(Interpreter& in, std::string_view bytes) {
+    bytes = withoutPreamble(bytes);
     std::string cut;
     if (readsAsFixedFormat(in, bytes)) {
         cut = withoutSequenceColumns(bytes);
         bytes = cut;
+        in.script.fixedFormat = true;
     }
     loading::Builder builder(in, bytes);
     builder.loadAll();
@@ -60,18 +75,31 @@ bool loadScriptText(Interpreter& in, std::string_view bytes) {
     return !in.loader.loadFailed;
 }
 
+namespace {
+
+int loadPrepared(Interpreter& in, std::string_view bytes) {
+    if (loadScriptText(in, bytes)) return 0;
+    printShortMessage(in, Message::ExecutionTerminated);
+    return loadFailedCode;
+}
+
+}  // namespace
+
 int loadScript(Interpreter& in, const std::string& name) {
     resetForLoad(in);
     in.script.invokedName = name;
     auto path = in.platform.resolvePath(name);
     auto bytes = path && in.platform.isRegularFile(*path) ? in.platform.readWholeFile(*path) : std::nullopt;
     if (!bytes) {
-        in.write("Cannot open " + name + "\n");
+        in.write("Cannot open " + name + "\n" + in.platform.openFailureReason(path ? *path : name) + "\n");
         return loadFailedCode;
     }
-    if (loadScriptText(in, *bytes)) return 0;
-    printShortMessage(in, Message::ExecutionTerminated);
-    return loadFailedCode;
+    return loadPrepared(in, *bytes);
+}
+
+int loadScriptBytes(Interpreter& in, std::string_view bytes) {
+    resetForLoad(in);
+    return loadPrepared(in, bytes);
 }
 
 }  // namespace korven

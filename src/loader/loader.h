@@ -13,6 +13,10 @@ struct Interpreter;
 // written).
 int loadScript(Interpreter& in, const std::string& name);
 
+// Loads a script from its text (given with -c, or read from standard
+// input) as loadScript loads a file.
+int loadScriptBytes(Interpreter& in, std::string_view bytes);
+
 // Builds the statement list from the bytes of a script file, appending to
 // the current (reset) loader state; reports load errors as found. Gives
 // true when the load did not fail. Unit tests load from memory with it.

@@ -134,6 +134,7 @@ struct Script {
     std::vector<Label> labelList;            // order of definition
     FoldedNameMap<std::size_t> labelIndex;   // by name, case folded
     std::string invokedName;                 // the name the script was run by
+    bool fixedFormat = false;                // read with columns 73 to 80 cut away
 
     // The label named so, compared without regard to case, or nullptr.
     const Label* findLabel(std::string_view name) const;

@@ -45,6 +45,8 @@ public:
 
     void writeOut(std::string_view text) override { output.append(text); }
     void flushOut() override {}
+    std::string errorOutput;
+    void writeError(std::string_view text) override { errorOutput.append(text); }
     bool readLine(std::string& line) override;
 
     std::optional<std::string> getEnv(const std::string& name) override;

@@ -81,6 +81,12 @@ std::optional<std::string> searchDirectories(
     }
 }
 
+std::string Platform::openFailureReason(const std::string& path) {
+    if (!exists(path)) return "No such file or directory";
+    if (!isRegularFile(path)) return "Is a directory";
+    return "Permission denied";
+}
+
 std::optional<std::string> Platform::findProgram(std::string_view name) {
     if (name.empty() || holdsNul(name)) return std::nullopt;
     std::string written = withSlashes(name);

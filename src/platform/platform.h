@@ -85,6 +85,9 @@ public:
     // ---- Console -------------------------------------------------------
     virtual void writeOut(std::string_view text) = 0;
     virtual void flushOut() = 0;
+    // Standard error, for what korven says about its own command line;
+    // a platform without one writes it with the rest.
+    virtual void writeError(std::string_view text) { writeOut(text); }
     // Reads one line of standard input without its line feed. False when
     // the input is at its end before any character of the line. Standard
     // output is flushed first.
@@ -106,6 +109,9 @@ public:
     // in no particular order; empty when it cannot be read.
     virtual std::vector<std::string> listDirectory(const std::string& directory) = 0;
     virtual std::optional<std::string> readWholeFile(const std::string& path) = 0;
+    // Why the file cannot be read, in words for the user ("No such file or
+    // directory", "Is a directory", "Permission denied").
+    virtual std::string openFailureReason(const std::string& path);
     virtual std::unique_ptr<InputFile> openInput(const std::string& path) = 0;
     enum class WriteMode { Truncate, Append };
     virtual std::unique_ptr<OutputFile> openOutput(const std::string& path, WriteMode mode) = 0;

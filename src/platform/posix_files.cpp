@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "platform/posix_platform.h"
@@ -200,6 +201,18 @@ std::optional<std::string> PosixPlatform::readWholeFile(const std::string& path)
     }
     ::close(descriptor);
     return bytes;
+}
+
+std::string PosixPlatform::openFailureReason(const std::string& path) {
+    if (holdsNul(path)) return std::strerror(EINVAL);
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
+    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+    if (!S_ISREG(info.st_mode)) return "Not a regular file";
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return std::strerror(errno);
+    ::close(descriptor);
+    return std::strerror(EIO);
 }
 
 std::unique_ptr<InputFile> PosixPlatform::openInput(const std::string& path) {

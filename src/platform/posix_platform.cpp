@@ -56,6 +56,11 @@ void PosixPlatform::flushOut() {
     outputBuffer.clear();
 }
 
+void PosixPlatform::writeError(std::string_view text) {
+    flushOut();
+    writeAll(2, text);
+}
+
 bool PosixPlatform::readLine(std::string& line) {
     flushOut();
     line.clear();

@@ -18,6 +18,7 @@ public:
 
     void writeOut(std::string_view text) override;
     void flushOut() override;
+    void writeError(std::string_view text) override;
     bool readLine(std::string& line) override;
 
     std::optional<std::string> getEnv(const std::string& name) override;
@@ -28,6 +29,7 @@ public:
     bool isExecutableFile(const std::string& path) override;
     std::vector<std::string> listDirectory(const std::string& directory) override;
     std::optional<std::string> readWholeFile(const std::string& path) override;
+    std::string openFailureReason(const std::string& path) override;
     std::unique_ptr<InputFile> openInput(const std::string& path) override;
     std::unique_ptr<OutputFile> openOutput(const std::string& path, WriteMode mode) override;
     std::unique_ptr<OutputFile> openReplacement(const std::string& path) override;

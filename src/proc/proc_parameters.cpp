@@ -2,6 +2,7 @@
 // binding of the caller's parameter string to them.
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -102,16 +103,26 @@ Declaration readDeclaration(Interpreter& in, Tokenizer& scan) {
 
 // ---- Binding ---------------------------------------------------------
 
+// The KORVEN letter K keeps the parameter string in the case it was typed
+// in, since the file names a user passes have a case on Linux.
+bool keepsParameterCase(Interpreter& in) {
+    std::optional<std::string> letters = in.platform.getEnv("KORVEN");
+    return letters && letters->find_first_of("Kk") != std::string::npos;
+}
+
 // Scans the parameter string character by character. Prompting is allowed
 // only for the PROC that opens a script; elsewhere the first problem is
 // remembered and raised once binding stops.
 class Binder {
 public:
     Binder(Interpreter& in, const Declaration& declaration, bool prompting)
-        : in(in), declaration(declaration), prompting(prompting), text(in.exec.parameterText) {}
+        : in(in), declaration(declaration), prompting(prompting), text(in.exec.parameterText),
+          keepCase(keepsParameterCase(in)) {}
 
     void bind() {
-        for (char& c : text) c = foldedLetter(c);
+        if (!keepCase) {
+            for (char& c : text) c = foldedLetter(c);
+        }
         pos = skipBlanksFrom(text, 0);
         if (declaration.positionals.size() == 1 && declaration.keywords.empty()) {
             bindSinglePositional();
@@ -126,6 +137,7 @@ private:
     const Declaration& declaration;
     bool prompting;
     std::string& text;
+    bool keepCase;
     std::size_t pos = 0;
     Message pendingMessage = Message::None;
 
@@ -240,7 +252,7 @@ private:
             return false;
         }
         std::string answer = ask("Invalid or undefined keyword: " + word + "\nRe-enter: ");
-        text = upperCased(answer) + text.substr(wordEnd);
+        text = (keepCase ? answer : upperCased(answer)) + text.substr(wordEnd);
         pos = 0;
         return true;
     }

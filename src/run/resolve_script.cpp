@@ -51,8 +51,9 @@ std::string scriptFileName(std::string_view name) {
     return fileName;
 }
 
-std::optional<std::string> resolveScript(Interpreter& in, std::string_view name) {
-    std::string fileName = scriptFileName(name);
+namespace {
+
+std::optional<std::string> findScriptFile(Interpreter& in, const std::string& fileName) {
     // A wildcard would otherwise match a file literally named so, which the
     // search of the command interpreter never does.
     if (hasWildcard(fileName)) return std::nullopt;
@@ -65,6 +66,19 @@ std::optional<std::string> resolveScript(Interpreter& in, std::string_view name)
     if (searchPath.empty()) return std::nullopt;
     return searchDirectories(searchPath, fileName,
                              [&in](const std::string& candidate) { return existingScript(in, candidate); });
+}
+
+}  // namespace
+
+std::optional<std::string> resolveScript(Interpreter& in, std::string_view name, ScriptLookup lookup) {
+    std::string fileName = scriptFileName(name);
+    std::optional<std::string> path = findScriptFile(in, fileName);
+    // The name as written is not looked for on PATH, where a name without
+    // extension would find programs.
+    if (!path && lookup == ScriptLookup::OrAsWritten && fileName != name && !hasWildcard(name)) {
+        path = existingScript(in, name);
+    }
+    return path;
 }
 
 }  // namespace korven

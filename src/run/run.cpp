@@ -30,22 +30,39 @@ void resetRunState(Interpreter& in) {
     in.outputTrap = OutputTrap{};
 }
 
-int loadAndRun(Interpreter& in, std::string_view name, std::string parameters) {
-    std::optional<std::string> path = resolveScript(in, name);
+int loadAndRun(Interpreter& in, std::string_view name, std::string parameters, ScriptLookup lookup) {
+    std::optional<std::string> path = resolveScript(in, name, lookup);
     in.exec.parameterText = std::move(parameters);
     if (loadScript(in, path ? *path : scriptFileName(name)) != 0) return loadFailedCode;
     return runScript(in, in.script.head);
 }
 
-int runTopLevel(Interpreter& in, std::string_view name, std::string parameters) {
+namespace {
+
+template <typename LoadAndRun>
+int runTopLevelWith(Interpreter& in, const LoadAndRun& loadAndRunIt) {
     resetRunState(in);
     try {
-        return loadAndRun(in, name, std::move(parameters));
+        return loadAndRunIt();
     } catch (const ConditionRaised& raised) {
         // Only the statement cycle catches conditions; one raised outside a
         // run still ends the run with its code rather than the program.
         return raised.code;
     }
+}
+
+}  // namespace
+
+int runTopLevel(Interpreter& in, std::string_view name, std::string parameters, ScriptLookup lookup) {
+    return runTopLevelWith(in, [&] { return loadAndRun(in, name, std::move(parameters), lookup); });
+}
+
+int runTopLevelText(Interpreter& in, std::string_view text, std::string parameters) {
+    return runTopLevelWith(in, [&] {
+        in.exec.parameterText = std::move(parameters);
+        if (loadScriptBytes(in, text) != 0) return loadFailedCode;
+        return runScript(in, in.script.head);
+    });
 }
 
 void releaseRun(Interpreter& in) {

@@ -107,9 +107,21 @@ TEST_F(LoadMessagesTest, OneLoadReportsEveryError) {
               "Execution Terminated\n");
 }
 
-TEST_F(LoadMessagesTest, MissingScriptCannotBeOpened) {
-    EXPECT_EQ(loadAndRun(in, "nosuch", ""), 12);
-    EXPECT_EQ(platform.output, "Cannot open nosuch.krv\n");
+TEST_F(LoadMessagesTest, ScriptThatCannotBeOpenedIsNamedWithTheReason) {
+    // A directory named like the script, with a file inside it.
+    platform.files["/cwd/folder.krv/inner.krv"] = "WRITE X\n";
+    struct Row {
+        std::string_view name;
+        std::string_view output;
+    } rows[] = {
+        {"nosuch", "Cannot open nosuch.krv\nNo such file or directory\n"},
+        {"folder", "Cannot open folder.krv\nIs a directory\n"},
+    };
+    for (const Row& row : rows) {
+        platform.output.clear();
+        EXPECT_EQ(loadAndRun(in, row.name, ""), 12) << row.name;
+        EXPECT_EQ(platform.output, row.output) << row.name;
+    }
 }
 
 TEST_F(LoadMessagesTest, LoadResetsTheStateOfTheLastLoad) {
