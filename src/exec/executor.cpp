@@ -40,6 +40,7 @@ Flow dispatch(Interpreter& in, Statement& statement, Tokenizer& scan) {
     case StatementType::Listdsi: return executeListDsi(in, scan);
     case StatementType::Korven: return executeNestedScript(in, scan);
     case StatementType::Syscall: return executeSyscall(in, scan);
+    case StatementType::Sysref: return executeSysref(in, scan);
     case StatementType::Alloc: return executeAlloc(in, scan);
     case StatementType::Free: return executeFree(in, scan);
     case StatementType::Dos: return executeCommand(in, scan.rest());
@@ -56,7 +57,6 @@ Flow dispatch(Interpreter& in, Statement& statement, Tokenizer& scan) {
     case StatementType::Nglobal:
     case StatementType::When:
     case StatementType::Otherwise:
-    case StatementType::Sysref:
     case StatementType::IfMarker:
     case StatementType::Landing:
         return Flow::advance();

@@ -119,6 +119,16 @@ const std::shared_ptr<Variable>& VariableTable::append(std::string_view name) {
     return append(std::move(variable));
 }
 
+void VariableTable::rebind(std::string_view name, std::shared_ptr<Variable> target) {
+    std::size_t position = index.find(name);
+    if (position != NameIndex::absent) {
+        order[position] = std::move(target);
+        return;
+    }
+    index.insert(name, order.size());
+    order.push_back(std::move(target));
+}
+
 void VariableTable::clear() {
     constexpr std::size_t keptRecords = 64;
     for (std::shared_ptr<Variable>& variable : order) {
@@ -173,6 +183,7 @@ void VariableStore::clear() {
     globalAliases.clear();
     globalDeclarations.clear();
     namedGlobals.clear();
+    callerVariables = nullptr;
 }
 
 namespace {

@@ -64,6 +64,9 @@ public:
     bool contains(std::string_view name) const { return findHandle(name) != nullptr; }
     std::size_t size() const { return order.size(); }
     const std::shared_ptr<Variable>& at(std::size_t position) const { return order[position]; }
+    // From now on the name stands for the record of another scope: reading
+    // and assigning it reach that variable (SYSREF).
+    void rebind(std::string_view name, std::shared_ptr<Variable> target);
     // Empties the table. Records that nothing else holds are kept for the
     // next variables, so a table reused for call after call allocates
     // nothing once it has grown.
@@ -100,6 +103,9 @@ struct VariableStore {
     AliasTable globalAliases;
     AliasTable globalDeclarations;   // of the top-level script
     VariableTable namedGlobals;
+    // The local variables of the caller while a procedure runs, which
+    // SYSREF reaches; nullptr outside procedures.
+    VariableTable* callerVariables = nullptr;
 
     void clear();
     // Local tables of calls that have ended, emptied, for the next calls.

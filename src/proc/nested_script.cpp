@@ -18,14 +18,17 @@ namespace {
 // Puts the caller back however the nested run is left.
 class NestedRun {
 public:
-    explicit NestedRun(Interpreter& in) : in(in) {
+    explicit NestedRun(Interpreter& in) : in(in), callerOfCaller(in.store.callerVariables) {
         saveScriptFrame(in, frame);
+        // The nested script is no procedure: SYSREF reaches no caller there.
+        in.store.callerVariables = nullptr;
         forgetCallerRoutine();
         ++in.exec.nestingLevel;
     }
     ~NestedRun() {
         --in.exec.nestingLevel;
         restoreScriptFrame(in, frame);
+        in.store.callerVariables = callerOfCaller;
     }
     NestedRun(const NestedRun&) = delete;
     NestedRun& operator=(const NestedRun&) = delete;
@@ -33,6 +36,7 @@ public:
 private:
     Interpreter& in;
     ScriptFrame frame;
+    VariableTable* callerOfCaller;
 
     // The caller's ERROR routine and its return point are records of the
     // caller's statement list, which the nested script does not have. The

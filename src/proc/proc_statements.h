@@ -11,5 +11,6 @@ struct Interpreter;
 Flow bindProcParameters(Interpreter& in, Tokenizer& scan);
 Flow executeSyscall(Interpreter& in, Tokenizer& scan);
 Flow executeNestedScript(Interpreter& in, Tokenizer& scan);
+Flow executeSysref(Interpreter& in, Tokenizer& scan);
 
 }  // namespace korven

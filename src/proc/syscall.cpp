@@ -16,12 +16,14 @@ namespace {
 // Puts the caller back however the procedure's run is left.
 class ProcedureCall {
 public:
-    explicit ProcedureCall(Interpreter& in) : in(in) {
+    explicit ProcedureCall(Interpreter& in) : in(in), outerCaller(in.store.callerVariables) {
         saveCallFrame(in, frame);
+        in.store.callerVariables = &frame.localVariables;
         ++in.exec.procedureDepth;
     }
     ~ProcedureCall() {
         --in.exec.procedureDepth;
+        in.store.callerVariables = outerCaller;
         restoreCallFrame(in, frame);
     }
     ProcedureCall(const ProcedureCall&) = delete;
@@ -30,6 +32,7 @@ public:
 private:
     Interpreter& in;
     CallFrame frame;
+    VariableTable* outerCaller;
 };
 
 // Procedures of the top-level script reach its GLOBAL variables by name.
