@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Installs a build into a temporary prefix and runs what was installed;
 when cpack and dpkg-deb are at hand, also builds the Debian package and
-lists it.
+lists it. Configuring the interpreter alone must need no test framework.
 
-Usage: install_test.py BUILD_DIR
+Usage: install_test.py BUILD_DIR SOURCE_DIR
 """
 
 import glob
@@ -15,6 +15,7 @@ import tempfile
 import unittest
 
 BUILD = None
+SOURCE = None
 INSTALLED = ["bin/korven", "share/man/man1/korven.1", "share/bash-completion/completions/korven"]
 
 
@@ -65,6 +66,15 @@ class Install(unittest.TestCase):
             self.assertNotIn("not stripped", kind)
 
 
+class InterpreterAlone(unittest.TestCase):
+    def test_configuring_without_tests_needs_neither_googletest_nor_python(self):
+        with tempfile.TemporaryDirectory() as build:
+            done = run("cmake", "-S", SOURCE, "-B", build, "-DKORVEN_TESTS=OFF",
+                       "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON", "-DCMAKE_DISABLE_FIND_PACKAGE_Python3=ON")
+            self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+
+
 if __name__ == "__main__":
     BUILD = os.path.abspath(sys.argv.pop(1))
+    SOURCE = os.path.abspath(sys.argv.pop(1))
     unittest.main()

@@ -13,6 +13,7 @@ An example is a run of fenced blocks, closed by its output block:
     ```stdin                    what the user types
     ```output                   what korven writes; exit=N when the status is not 0;
                                 like=1 when each "#" stands for any one digit
+                                and each "…" for any text within the line
 
 Every example runs in a fresh temporary directory, as a golden case does.
 Any other fenced block is prose. A script block that no output block closes
@@ -72,7 +73,7 @@ class Example:
         if self.stdin is not None:
             add("stdin", self.stdin)
         if self.output_like:
-            pattern = re.escape(self.output).replace("\\#", "#").replace("#", r"\d")
+            pattern = re.escape(self.output).replace("\\#", "#").replace("#", r"\d").replace("…", r"[^\n]*")
             add("stdout", pattern)
             case.sections[-1].modifiers.add("re")
         else:

@@ -21,6 +21,14 @@ constexpr std::array<std::string_view, 11> builtinNames = {
     "str", "eval", "substr", "datatype", "length", "nrstr", "syscaps", "sysdsn", "sysindex", "syslc", "sysnsub",
 };
 
+}  // namespace
+
+std::string_view builtinFunctionName(BuiltinFunction function) {
+    return builtinNames[static_cast<std::size_t>(function) - 1];
+}
+
+namespace {
+
 std::string protectedText(std::string_view content) {
     std::string out;
     appendProtectedBlock(out, content);

@@ -16,6 +16,8 @@ enum class BuiltinFunction {
 };
 
 std::optional<BuiltinFunction> findBuiltinFunction(std::string_view name);
+// The name of the function, in small letters.
+std::string_view builtinFunctionName(BuiltinFunction function);
 
 // The marked text that takes the call's place: a ProtectedBlock, or plain
 // text that the next pass scans again. The argument is marked text.

@@ -23,6 +23,15 @@ constexpr std::array<std::string_view, 28> systemVariableNames = {
 
 constexpr std::string_view outputLinePrefix = "sysoutline";
 
+}  // namespace
+
+std::string_view systemVariableName(SystemVariable variable) {
+    if (variable == SystemVariable::SysoutlineNumbered) return outputLinePrefix;
+    return systemVariableNames[static_cast<std::size_t>(variable) - 1];
+}
+
+namespace {
+
 std::string twoDigits(int value) {
     char text[3] = {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10), 0};
     return text;

@@ -35,6 +35,9 @@ struct OutputTrap {
 };
 
 std::optional<SystemName> findSystemVariable(std::string_view name);
+// The name of the variable, in small letters ("sysoutline" for the numbered
+// lines too).
+std::string_view systemVariableName(SystemVariable variable);
 std::string readSystemVariable(Interpreter& in, SystemName variable);
 void assignSystemVariable(Interpreter& in, SystemName variable, std::string_view value);
 
