@@ -48,6 +48,14 @@ class Install(unittest.TestCase):
             completion = os.path.join(self.prefix, INSTALLED[2])
             done = run("bash", "-c", f". {completion} && complete -p korven")
             self.assertEqual(done.returncode, 0, done.stderr)
+            # Options only in front of the script; nothing offered for the text of -c.
+            rows = [("korven --ve", "--version"), ("korven --check --st", "--strict"),
+                    ("korven -c ''", ""), ("korven job --ve", "")]
+            for words, offered in rows:
+                done = run("bash", "-c", f". {completion}; COMP_WORDS=({words}); "
+                           "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _korven; echo \"${COMPREPLY[*]}\"",
+                           cwd=self.prefix)
+                self.assertEqual(done.stdout.strip(), offered, words)
 
     @unittest.skipUnless(shutil.which("cpack") and shutil.which("dpkg-deb"), "needs cpack and dpkg-deb")
     def test_debian_package_holds_the_stripped_binary_and_the_manual(self):
