@@ -181,13 +181,17 @@ private:
     }
 
     // A word operator between the numbers, as in 3 NE 4: the tokenizer
-    // would read it as a word, which ends at the blank after it.
+    // would read it as a word, which ends at the blank after it. AND and OR
+    // look at the numbers' texts, not their values: the full reading takes
+    // them.
     std::optional<Operator> mnemonic() {
         std::size_t start = pos;
         while (isLetter(at(pos))) ++pos;
         char next = at(pos);
         if (next != ' ' && next != '\t' && next != '\r') return std::nullopt;
-        return mnemonicOperator(text.substr(start, pos - start));
+        std::optional<Operator> op = mnemonicOperator(text.substr(start, pos - start));
+        if (op && precedence(*op) != comparisonLevel) return std::nullopt;
+        return op;
     }
 
     std::optional<Operator> binaryOperator() {

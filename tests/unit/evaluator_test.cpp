@@ -191,6 +191,10 @@ TEST_F(EvaluatorTest, TwoNumbersAndAnOperatorReadLikeAnyExpression) {
         {"3 EQ 3 ", "1"},
         {"3 EQX 3", Raised{800, 34}},
         {"3 EQ\n3", Raised{800, 34}},
+        {"1 AND 0", "0"},
+        {"10 and 1", "1"},
+        {"01 OR 0", "0"},
+        {"2 OR 1", "1"},
         {"3 E 3", Raised{800, 34}},
         {"3 EQ", Raised{800, 34}},
     });
