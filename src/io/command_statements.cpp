@@ -12,6 +12,7 @@
 #include "io/io_statements.h"
 #include "io/operands.h"
 #include "io/output_trap.h"
+#include "proc/proc_statements.h"
 #include "text/char_classes.h"
 
 namespace korven {
@@ -51,13 +52,6 @@ int startProgram(Interpreter& in, const std::string& text, const std::string& pr
     return 20;
 }
 
-int runProgramLine(Interpreter& in, const std::string& text, std::string_view name, std::string_view remainder) {
-    std::optional<std::string> program;
-    if (name.find_first_of("*?") == std::string_view::npos) program = in.platform.findProgram(name);
-    if (!program) return runThroughInterpreter(in, text);
-    return startProgram(in, text, *program, remainder);
-}
-
 bool endsPathWord(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // A first word written as a path (/bin/echo, ./tools/run) would end at its
@@ -74,35 +68,79 @@ std::optional<std::string> programPath(Interpreter& in, std::string_view text, s
     return in.platform.findProgram(word);
 }
 
-int runCommandText(Interpreter& in, const std::string& text) {
-    if (text.find_first_of("|><") != std::string::npos) return runThroughInterpreter(in, text);
+// How a command line is carried out, decided before anything runs.
+struct CommandPlan {
+    enum class Kind { Interpreter, ChangeDirectory, Program, Script } kind = Kind::Interpreter;
+    std::string program;          // Program: the file found
+    std::string_view name;        // Script: the script's name
+    std::string_view operand;     // the program's arguments, CD's operand, the script's parameters
+};
+
+// The word up to the next blank, and the text after the blanks that follow.
+void splitWord(std::string_view text, std::string_view& word, std::string_view& rest) {
+    std::size_t end = 0;
+    while (end < text.size() && !isBlank(text[end])) ++end;
+    word = text.substr(0, end);
+    while (end < text.size() && isBlank(text[end])) ++end;
+    rest = text.substr(end);
+}
+
+CommandPlan planCommand(Interpreter& in, const std::string& text) {
+    CommandPlan plan;
     std::size_t start = std::min(text.find_first_not_of(" \t"), text.size());
     std::string_view line = std::string_view(text).substr(start);
+    // %NAME always names a script, whatever its parameters hold.
+    if (!line.empty() && line[0] == '%') {
+        plan.kind = CommandPlan::Kind::Script;
+        splitWord(line.substr(1), plan.name, plan.operand);
+        return plan;
+    }
+    if (text.find_first_of("|><") != std::string::npos) return plan;
     std::size_t wordEnd = 0;
-    if (auto program = programPath(in, line, wordEnd)) return startProgram(in, text, *program, line.substr(wordEnd));
+    if (auto program = programPath(in, line, wordEnd)) {
+        plan = {CommandPlan::Kind::Program, std::move(*program), {}, line.substr(wordEnd)};
+        return plan;
+    }
     Tokenizer scan(text);
     scan.nextToken();
     std::string_view name = std::string_view(text).substr(scan.tokenStart, scan.scanCursor - scan.tokenStart);
-    std::string_view remainder = scan.rest();
     if (isInternalCommand(name)) {
         // A child process cannot change our current directory.
         if (equalsIgnoreCase(name, "CD") || equalsIgnoreCase(name, "CHDIR")) {
-            return changeDirectoryCommand(in, remainder);
+            plan.kind = CommandPlan::Kind::ChangeDirectory;
+            plan.operand = scan.rest();
         }
-        return runThroughInterpreter(in, text);
+        return plan;
     }
-    return runProgramLine(in, text, name, remainder);
+    if (name.find_first_of("*?") != std::string_view::npos) return plan;
+    if (auto program = in.platform.findProgram(name)) {
+        plan = {CommandPlan::Kind::Program, std::move(*program), {}, scan.rest()};
+        return plan;
+    }
+    // A name that no program has may be a script's, as KORVEN finds one.
+    std::string_view word, parameters;
+    splitWord(line, word, parameters);
+    if (scriptExists(in, word)) plan = {CommandPlan::Kind::Script, {}, word, parameters};
+    return plan;
+}
+
+int carryOut(Interpreter& in, const std::string& text, const CommandPlan& plan) {
+    switch (plan.kind) {
+    case CommandPlan::Kind::ChangeDirectory: return changeDirectoryCommand(in, plan.operand);
+    case CommandPlan::Kind::Program: return startProgram(in, text, plan.program, plan.operand);
+    default: return runThroughInterpreter(in, text);
+    }
 }
 
 // Under SYSOUTTRAP the command's standard output replaces the lines the
 // previous trapped command left, however many that were.
-int runTrapped(Interpreter& in, const std::string& text) {
-    if (in.outputTrap.limit <= 0) return runCommandText(in, text);
+int runTrapped(Interpreter& in, const std::string& text, const CommandPlan& plan) {
+    if (in.outputTrap.limit <= 0) return carryOut(in, text, plan);
     LineTrap trap(static_cast<std::size_t>(in.outputTrap.limit));
     int status;
     {
         TrappingScope scope(in.platform, trap);
-        status = runCommandText(in, text);
+        status = carryOut(in, text, plan);
     }
     in.outputTrap.lines = trap.takeLines();
     return status;
@@ -114,7 +152,12 @@ Flow executeCommand(Interpreter& in, std::string_view commandText) {
     std::string text = applyCaseRule(in, substitute(in, commandText, Evaluate::No));
     if (in.options.conlist || in.options.list) in.write(text + "\n");
     in.codes.lastcc = 0;
-    if (!isBlankText(text)) in.codes.lastcc = static_cast<std::int16_t>(runTrapped(in, text));
+    if (isBlankText(text)) return completeCommand(in);
+    CommandPlan plan = planCommand(in, text);
+    // A script called as a command is a nested run, not a program whose
+    // output could be trapped.
+    if (plan.kind == CommandPlan::Kind::Script) return runScriptCall(in, plan.name, std::string(plan.operand));
+    in.codes.lastcc = static_cast<std::int16_t>(runTrapped(in, text, plan));
     return completeCommand(in);
 }
 

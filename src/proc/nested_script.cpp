@@ -55,7 +55,6 @@ Flow executeNestedScript(Interpreter& in, Tokenizer& scan) {
     std::size_t operandStart = scan.scanCursor < scan.text.size() ? scan.scanCursor + 1 : scan.text.size();
     std::string operand = substitute(in, scan.text.substr(operandStart), Evaluate::No);
     if (in.options.conlist || in.options.list) in.write("KORVEN " + operand + "\n");
-    if (in.exec.nestingLevel >= maxScriptDepth) raiseCondition(in, 16, Message::NotEnoughMemory);
 
     std::string_view rest(operand);
     std::size_t nameStart = 0;
@@ -65,8 +64,13 @@ Flow executeNestedScript(Interpreter& in, Tokenizer& scan) {
     std::size_t parametersStart = nameEnd;
     while (parametersStart < rest.size() && isBlank(rest[parametersStart])) ++parametersStart;
     std::string_view name = rest.substr(nameStart, nameEnd - nameStart);
-    std::string parameters(rest.substr(parametersStart));
+    return runScriptCall(in, name, std::string(rest.substr(parametersStart)));
+}
 
+bool scriptExists(Interpreter& in, std::string_view name) { return resolveScript(in, name).has_value(); }
+
+Flow runScriptCall(Interpreter& in, std::string_view name, std::string parameters) {
+    if (in.exec.nestingLevel >= maxScriptDepth) raiseCondition(in, 16, Message::NotEnoughMemory);
     {
         NestedRun run(in);
         in.codes.lastcc = static_cast<std::int16_t>(loadAndRun(in, name, std::move(parameters)));

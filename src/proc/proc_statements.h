@@ -1,6 +1,9 @@
 #pragma once
 // PROC parameter binding, SYSCALL and nested scripts.
 
+#include <string>
+#include <string_view>
+
 #include "exec/flow.h"
 #include "text/tokenizer.h"
 
@@ -12,5 +15,10 @@ Flow bindProcParameters(Interpreter& in, Tokenizer& scan);
 Flow executeSyscall(Interpreter& in, Tokenizer& scan);
 Flow executeNestedScript(Interpreter& in, Tokenizer& scan);
 Flow executeSysref(Interpreter& in, Tokenizer& scan);
+
+// A script called as a command (%NAME, or a name no program has) runs as
+// the KORVEN statement runs it.
+bool scriptExists(Interpreter& in, std::string_view name);
+Flow runScriptCall(Interpreter& in, std::string_view name, std::string parameters);
 
 }  // namespace korven
