@@ -1,5 +1,5 @@
-// DO, PROC, ERROR and ATTN: bodies and actions loaded by further calls of
-// loadStatement, closed with generated records.
+// DO, PROC, ERROR and ATTN: bodies and actions loaded as statements inside
+// them, closed with generated records.
 #include <optional>
 
 #include "interpreter.h"
@@ -9,28 +9,6 @@
 namespace korven::loading {
 
 namespace {
-
-// An IF construct inside a body is complete when the body ends, and a WHEN
-// inside it belongs to no SELECT outside it.
-class BodyScope {
-public:
-    explicit BodyScope(LoaderState& loader)
-        : loader(loader), ifDepth(loader.ifDepth), selectOpen(loader.selectOpen) {
-        loader.ifDepth = 0;
-        loader.selectOpen = false;
-    }
-    ~BodyScope() {
-        loader.ifDepth = ifDepth;
-        loader.selectOpen = selectOpen;
-    }
-    BodyScope(const BodyScope&) = delete;
-    BodyScope& operator=(const BodyScope&) = delete;
-
-private:
-    LoaderState& loader;
-    int ifDepth;
-    bool selectOpen;
-};
 
 // A place where a clause word (WHILE, UNTIL, TO, BY) cuts the text: the
 // text in front of the first cut is the head, and each word's clause runs
@@ -82,13 +60,21 @@ StatementIndex Builder::appendTest(StatementType type, std::string_view word, st
     return append(type, std::move(text));
 }
 
-// Loads statements from the file until its end or until the tail is an END
-// at this level (an END nested deeper is followed by generated records).
-bool Builder::loadBody() {
-    while (loadStatement(Source::File)) {
-        if (tailIs(StatementType::End)) return true;
-    }
-    return tailIs(StatementType::End);
+// An IF construct inside a body is complete when the body ends, and a WHEN
+// inside it belongs to no SELECT outside it (but to the SELECT whose body it
+// is).
+Builder::Next Builder::beginBody(LoadFrame& frame, bool selectOpen) {
+    frame.savedIfDepth = in.loader.ifDepth;
+    frame.savedSelectOpen = in.loader.selectOpen;
+    in.loader.ifDepth = 0;
+    in.loader.selectOpen = selectOpen;
+    frame.resume = Resume::Body;
+    return LoadRequest{};
+}
+
+void Builder::endBody(LoadFrame& frame) {
+    in.loader.ifDepth = frame.savedIfDepth;
+    in.loader.selectOpen = frame.savedSelectOpen;
 }
 
 // ---- DO ------------------------------------------------------------------
@@ -98,24 +84,26 @@ bool Builder::loadBody() {
 // DO UNTIL c / body / END            Do "1", body, End, UntilTest>Do, Landing L
 // DO v = a TO b BY s WHILE c / ...   Do "1", setup, step>L, WhileTest>L, body, End, Jump>step, Landing L
 // DO v = a TO b UNTIL c / ...        Do "1", setup, step>L, body, End, UntilTest>step, Landing L
-void Builder::completeDo(StatementContext& statement) {
-    StatementIndex doRecord = statement.own;
+Builder::Next Builder::beginDo(LoadFrame& frame) {
+    StatementContext& statement = frame.statement;
     Tokenizer first(statement.afterKeyword());
     first.nextToken();
-    bool loop = first.tokenKind != TokenKind::EndOfText;
-    LoopHead head;
-    if (loop) {
-        record(doRecord).setMode('1');
-        if (!appendLoopHead(statement, head)) return;
+    frame.loop = first.tokenKind != TokenKind::EndOfText;
+    if (frame.loop) {
+        record(statement.own).setMode('1');
+        if (!appendLoopHead(statement, frame.head)) return std::nullopt;
     }
-    bool closed = false;
-    {
-        BodyScope scope(in.loader);
-        closed = loadBody();
-    }
+    return beginBody(frame, false);
+}
+
+void Builder::finishDo(LoadFrame& frame, bool closed) {
+    endBody(frame);
+    const StatementContext& statement = frame.statement;
+    StatementIndex doRecord = statement.own;
+    const LoopHead& head = frame.head;
     if (closed) --in.loader.unclosedDo;
     else reportMissingEnd(statement.number);
-    if (loop) {
+    if (frame.loop) {
         StatementIndex back = head.hasUntil ? appendTest(StatementType::UntilTest, "UNTIL ", head.untilText)
                                             : append(StatementType::Jump);
         record(back).target = head.step != noStatement ? head.step : doRecord;
@@ -174,7 +162,8 @@ bool Builder::appendLoopHead(StatementContext& statement, LoopHead& head) {
 //
 // label: PROC n ... / body / END     Jump>L, Proc "0", body, Return "1", Landing L
 // PROC n ... as statement 1          Proc "1" (the script's own parameters)
-bool Builder::completeProc(StatementContext& statement) {
+Builder::Next Builder::beginProc(LoadFrame& frame) {
+    StatementContext& statement = frame.statement;
     Tokenizer scan = statement.scan;
     scan.nextToken();
     if (scan.tokenKind != TokenKind::Number) {
@@ -184,19 +173,20 @@ bool Builder::completeProc(StatementContext& statement) {
     }
     if (statement.number == 1) {
         record(statement.own).setMode('1');
-        return true;
+        return std::nullopt;
     }
     record(statement.own).setMode('0');
     if (!statement.labelled) {
         reportAtStatement(in, statement.number, "PROC statement missing required label", statement.line);
         fail();
     }
-    bool closed = false;
     in.loader.inProcBody = true;
-    {
-        BodyScope scope(in.loader);
-        closed = loadBody();
-    }
+    return beginBody(frame, false);
+}
+
+void Builder::finishProc(LoadFrame& frame, bool closed) {
+    endBody(frame);
+    const StatementContext& statement = frame.statement;
     if (closed) {
         --in.loader.unclosedProc;
         // Falling onto the END leaves the procedure.
@@ -210,7 +200,6 @@ bool Builder::completeProc(StatementContext& statement) {
     in.loader.inProcBody = false;
     StatementIndex landing = append(StatementType::Landing);
     if (statement.procJump != noStatement) record(statement.procJump).target = landing;
-    return true;
 }
 
 // ---- ERROR and ATTN ------------------------------------------------------
@@ -219,32 +208,36 @@ bool Builder::completeProc(StatementContext& statement) {
 // ERROR                              Error "2"
 // ERROR action                       Error "3", Jump J>L, action, RoutineEnd R>L, Landing L
 // ERROR DO / body / END              Error "3", Jump>L, Do, body, End, Landing, RoutineEnd>L, Landing L
-void Builder::completeAction(StatementContext& statement) {
+Builder::Next Builder::beginAction(LoadFrame& frame) {
+    StatementContext& statement = frame.statement;
     std::string_view action = statement.afterKeyword();
     Tokenizer scan(action);
     scan.nextToken();
     Statement& own = record(statement.own);
     if (equalsIgnoreCase(scan.tokenText, "off")) {
         own.setMode('1');
-        return;
+        return std::nullopt;
     }
     if (scan.tokenKind == TokenKind::EndOfText) {
         own.setMode('2');
-        return;
+        return std::nullopt;
     }
     own.setMode('3');
-    StatementIndex jump = append(StatementType::Jump);
+    frame.jumpB = append(StatementType::Jump);
     bool attn = statement.type == StatementType::Attn;
-    bool& inAction = attn ? in.loader.inAttnAction : in.loader.inErrorAction;
-    inAction = true;
-    {
-        BodyScope scope(in.loader);
-        loadStatement(Source::Clause, action);
-    }
-    inAction = false;
+    (attn ? in.loader.inAttnAction : in.loader.inErrorAction) = true;
+    beginBody(frame, false);
+    frame.resume = Resume::Clause;
+    return LoadRequest{Source::Clause, action};
+}
+
+void Builder::finishAction(LoadFrame& frame) {
+    endBody(frame);
+    bool attn = frame.statement.type == StatementType::Attn;
+    (attn ? in.loader.inAttnAction : in.loader.inErrorAction) = false;
     StatementIndex routineEnd = append(StatementType::RoutineEnd);
     StatementIndex landing = append(StatementType::Landing);
-    record(jump).target = landing;
+    record(frame.jumpB).target = landing;
     record(routineEnd).target = landing;
 }
 

@@ -17,7 +17,6 @@ struct LoaderState {
     bool selectOpen = false;
     bool elseAllowed = false;
     int ifDepth = 0;
-    StatementIndex markerPredecessor = noStatement;
     bool inProcBody = false;
     bool inErrorAction = false;
     bool inAttnAction = false;

@@ -16,27 +16,21 @@ namespace korven::loading {
 // END when there is none; every alternative but the last leaves by a Jump to
 // the Landing after the END. An alternative runs from its action up to the
 // next WHEN, OTHERWISE or END; statements before the first WHEN always run.
-void Builder::completeSelect(StatementContext& statement) {
-    {
-        SelectFrame& frame = selects.emplace_back();
-        frame.select = statement.own;
-        std::string_view subject = statement.afterKeyword();
-        Tokenizer scan(subject);
-        scan.nextToken();
-        if (scan.tokenKind != TokenKind::EndOfText) frame.subject = subject;
-        record(statement.own).setMode(frame.subject.empty() ? '0' : '1');
-    }
+Builder::Next Builder::beginSelect(LoadFrame& frame) {
+    const StatementContext& statement = frame.statement;
+    SelectFrame& select = selects.emplace_back();
+    select.select = statement.own;
+    std::string_view subject = statement.afterKeyword();
+    Tokenizer scan(subject);
+    scan.nextToken();
+    if (scan.tokenKind != TokenKind::EndOfText) select.subject = subject;
+    record(statement.own).setMode(select.subject.empty() ? '0' : '1');
+    return beginBody(frame, true);
+}
 
-    bool closed = false;
-    {
-        int ifDepth = in.loader.ifDepth;
-        bool selectOpen = in.loader.selectOpen;
-        in.loader.ifDepth = 0;
-        in.loader.selectOpen = true;
-        closed = loadBody();
-        in.loader.ifDepth = ifDepth;
-        in.loader.selectOpen = selectOpen;
-    }
+void Builder::finishSelect(LoadFrame& frame, bool closed) {
+    endBody(frame);
+    const StatementContext& statement = frame.statement;
     SelectFrame& open = selects.back();
     if (closed) --in.loader.unclosedSelect;
     else reportMissingEnd(statement.number);
@@ -91,7 +85,8 @@ bool Builder::checkAlternative(StatementContext& statement) {
     return true;
 }
 
-void Builder::completeAlternative(StatementContext& statement) {
+Builder::Next Builder::beginAlternative(LoadFrame& loading) {
+    const StatementContext& statement = loading.statement;
     SelectFrame& frame = selects.back();
     if (frame.pendingTest != noStatement) record(frame.pendingTest).target = statement.own;
     frame.alternativeOpen = true;
@@ -108,10 +103,12 @@ void Builder::completeAlternative(StatementContext& statement) {
     }
     // The action completes its own IF constructs, but a WHEN that an IF of
     // the action reads while it looks for ELSE still belongs to this SELECT.
-    int ifDepth = in.loader.ifDepth;
+    loading.savedIfDepth = in.loader.ifDepth;
     in.loader.ifDepth = 0;
-    loadStatement(Source::Clause, statement.line.substr(statement.clauseStart));
-    in.loader.ifDepth = ifDepth;
+    loading.resume = Resume::Clause;
+    return LoadRequest{Source::Clause, statement.line.substr(statement.clauseStart)};
 }
+
+void Builder::finishAlternative(LoadFrame& loading) { in.loader.ifDepth = loading.savedIfDepth; }
 
 }  // namespace korven::loading

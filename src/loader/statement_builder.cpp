@@ -95,7 +95,7 @@ void reportAtStatement(Interpreter& in, std::int32_t number, std::string_view wh
 // ---- Reading -------------------------------------------------------------
 
 void Builder::loadAll() {
-    while (loadStatement(Source::File)) {
+    while (loadStatement()) {
     }
     // A label still waiting (on a GLOBAL at the end of the file) must not
     // refer to nothing: it names a landing at the end, where the run ends.
@@ -106,49 +106,63 @@ void Builder::loadAll() {
     }
 }
 
-namespace {
+// The frames replace the calls a recursive descent would make: a frame that
+// waits has the statement it asked for opened above it, and is stepped on
+// with that statement's outcome once it is complete.
+bool Builder::loadStatement() {
+    std::optional<bool> outcome = open(LoadRequest{});
+    while (!frames.empty()) {
+        Next request = step(frames.back(), outcome.value_or(false));
+        if (request) {
+            outcome = open(*request);
+            continue;
+        }
+        frames.pop_back();
+        outcome = true;
+    }
+    return *outcome;
+}
 
-class DepthScope {
-public:
-    explicit DepthScope(std::size_t& depth) : depth(++depth) {}
-    ~DepthScope() { --depth; }
-    DepthScope(const DepthScope&) = delete;
-    DepthScope& operator=(const DepthScope&) = delete;
-
-private:
-    std::size_t& depth;
-};
-
-}  // namespace
-
-bool Builder::loadStatement(Source source, std::string_view clause) {
+std::optional<bool> Builder::open(const LoadRequest& request) {
     if (exhausted) return false;
-    if (depth >= maxLoadDepth) {
+    if (frames.size() >= maxLoadDepth) {
         // Every open construct then ends as at the end of the file.
         printShortMessage(in, Message::NotEnoughMemory);
         fail();
         exhausted = true;
         return false;
     }
-    DepthScope scope(depth);
-    std::string buffer;
-    std::string_view line = clause;
-    if (source == Source::File) {
-        if (!reader.readStatement(buffer)) return false;
+    LoadFrame& frame = frames.emplace_back();
+    std::string_view line = request.clause;
+    if (request.source == Source::File) {
+        if (!reader.readStatement(frame.buffer)) {
+            frames.pop_back();
+            return false;
+        }
         // The statement ends at a NUL byte, as the rest of the interpreter
         // reads it; a clause is part of a statement already cut there.
-        line = std::string_view(buffer).substr(0, buffer.find('\0'));
+        line = std::string_view(frame.buffer).substr(0, frame.buffer.find('\0'));
     }
     std::size_t first = 0;
     while (first < line.size() && isBlank(line[first])) ++first;
-    if (first == line.size()) return true;
+    if (first == line.size()) {
+        frames.pop_back();
+        return true;
+    }
+    frame.statement.line = line.substr(first);
+    frame.statement.source = request.source;
+    return std::nullopt;
+}
 
-    StatementContext statement;
-    statement.line = line.substr(first);
-    statement.source = source;
-    statement.number = ++in.loader.statementCounter;
-    build(statement);
-    return true;
+Builder::Next Builder::step(LoadFrame& frame, bool childLoaded) {
+    switch (frame.resume) {
+    case Resume::Start: return build(frame);
+    case Resume::IfClause: return afterThenClause(frame);
+    case Resume::IfFollowing: return afterFollowing(frame);
+    case Resume::Clause: return afterClause(frame);
+    case Resume::Body: return afterBodyStatement(frame, childLoaded);
+    }
+    return std::nullopt;
 }
 
 // ---- Building ------------------------------------------------------------
@@ -168,21 +182,24 @@ bool Builder::takeLabel(StatementContext& statement, std::string_view name) {
     return true;
 }
 
-void Builder::build(StatementContext& statement) {
-    Tokenizer first(statement.line);
-    first.nextToken();
-    std::string_view firstText = first.tokenText;
-    first.nextToken();
-    if (first.tokenKind == TokenKind::Operator && first.tokenText == ":") {
-        if (!takeLabel(statement, firstText)) return;
-        statement.textStart = first.scanCursor;
+Builder::Next Builder::build(LoadFrame& frame) {
+    StatementContext& statement = frame.statement;
+    statement.number = ++in.loader.statementCounter;
+
+    Tokenizer firstWords(statement.line);
+    firstWords.nextToken();
+    std::string_view firstText = firstWords.tokenText;
+    firstWords.nextToken();
+    if (firstWords.tokenKind == TokenKind::Operator && firstWords.tokenText == ":") {
+        if (!takeLabel(statement, firstText)) return std::nullopt;
+        statement.textStart = firstWords.scanCursor;
     }
     statement.scan = Tokenizer(statement.line, statement.textStart);
     statement.scan.nextToken();
     statement.type = classifyKeyword(statement.scan.tokenText);
-    if (!checkAndPrepare(statement)) return;
+    if (!checkAndPrepare(statement)) return std::nullopt;
     appendOwn(statement);
-    complete(statement);
+    return complete(frame);
 }
 
 namespace {
@@ -269,19 +286,22 @@ bool Builder::checkAndPrepare(StatementContext& statement) {
     }
 }
 
-void Builder::complete(StatementContext& statement) {
+Builder::Next Builder::complete(LoadFrame& frame) {
     LoaderState& loader = in.loader;
+    StatementContext& statement = frame.statement;
     switch (statement.type) {
-    case StatementType::If: completeIf(statement); break;
-    case StatementType::Else: completeElse(statement); break;
-    case StatementType::Do: completeDo(statement); break;
-    case StatementType::Proc: completeProc(statement); break;
+    case StatementType::If: return beginIf(frame);
+    case StatementType::Else:
+        frame.resume = Resume::Clause;
+        return LoadRequest{Source::Clause, statement.line.substr(statement.clauseStart)};
+    case StatementType::Do: return beginDo(frame);
+    case StatementType::Proc: return beginProc(frame);
     case StatementType::Error:
-    case StatementType::Attn: completeAction(statement); break;
+    case StatementType::Attn: return beginAction(frame);
     case StatementType::Control: decodeControl(statement); break;
-    case StatementType::Select: completeSelect(statement); break;
+    case StatementType::Select: return beginSelect(frame);
     case StatementType::When:
-    case StatementType::Otherwise: completeAlternative(statement); break;
+    case StatementType::Otherwise: return beginAlternative(frame);
     case StatementType::End: record(statement.own).setMode('0'); break;
     case StatementType::Return:
         record(statement.own).setMode(loader.inErrorAction || loader.inAttnAction ? '2'
@@ -291,6 +311,32 @@ void Builder::complete(StatementContext& statement) {
     default:
         break;
     }
+    return std::nullopt;
+}
+
+Builder::Next Builder::afterClause(LoadFrame& frame) {
+    switch (frame.statement.type) {
+    case StatementType::Error:
+    case StatementType::Attn: finishAction(frame); break;
+    case StatementType::When:
+    case StatementType::Otherwise: finishAlternative(frame); break;
+    default: break;   // ELSE: the clause was all
+    }
+    return std::nullopt;
+}
+
+// Loads statements from the file until its end or until the tail is an END
+// at this level (an END nested deeper is followed by generated records).
+Builder::Next Builder::afterBodyStatement(LoadFrame& frame, bool childLoaded) {
+    if (childLoaded && !tailIs(StatementType::End)) return LoadRequest{};
+    bool closed = tailIs(StatementType::End);
+    switch (frame.statement.type) {
+    case StatementType::Do: finishDo(frame, closed); break;
+    case StatementType::Proc: finishProc(frame, closed); break;
+    case StatementType::Select: finishSelect(frame, closed); break;
+    default: break;
+    }
+    return std::nullopt;
 }
 
 // ---- IF and ELSE ---------------------------------------------------------
@@ -304,41 +350,49 @@ void Builder::complete(StatementContext& statement) {
 // next statement has been loaded; an IfMarker at the tail carries it to the
 // enclosing IF whose THEN clause or following statement this construct was,
 // and is removed when the outermost IF construct is complete.
-void Builder::completeIf(StatementContext& statement) {
-    LoaderState& loader = in.loader;
-    StatementIndex jumpB = append(StatementType::Jump);
-    loadStatement(Source::Clause, statement.line.substr(statement.clauseStart));
-    if (tailIs(StatementType::IfMarker)) {
-        record(jumpB).target = record(tail()).target;
-    } else {
-        StatementIndex jumpC = append(StatementType::Jump);
-        StatementIndex landingD = append(StatementType::Landing);
-        record(jumpB).target = landingD;
-        loader.elseAllowed = true;
-        loadStatement(Source::File);
-        loader.elseAllowed = false;
-        StatementIndex following = landingD + 1 < in.script.statementList.size() ? landingD + 1 : noStatement;
-        if (tailIs(StatementType::IfMarker)) {
-            if (record(following).type == StatementType::If) record(tail()).target = following;
-            record(jumpC).target = record(tail()).target;
-        } else if (following == noStatement || record(following).type == StatementType::Else) {
-            record(jumpC).target = append(StatementType::Landing);
-        } else {
-            record(jumpC).target = following;
-            StatementIndex marker = append(StatementType::IfMarker);
-            record(marker).target = following;
-            loader.markerPredecessor = marker - 1;
-        }
-    }
-    --loader.ifDepth;
-    if (loader.ifDepth == 0 && tailIs(StatementType::IfMarker)) {
-        loader.markerPredecessor = noStatement;
-        removeTail();
-    }
+Builder::Next Builder::beginIf(LoadFrame& frame) {
+    frame.jumpB = append(StatementType::Jump);
+    frame.resume = Resume::IfClause;
+    return LoadRequest{Source::Clause, frame.statement.line.substr(frame.statement.clauseStart)};
 }
 
-void Builder::completeElse(StatementContext& statement) {
-    loadStatement(Source::Clause, statement.line.substr(statement.clauseStart));
+Builder::Next Builder::afterThenClause(LoadFrame& frame) {
+    if (tailIs(StatementType::IfMarker)) {
+        record(frame.jumpB).target = record(tail()).target;
+        finishIf();
+        return std::nullopt;
+    }
+    frame.jumpC = append(StatementType::Jump);
+    frame.landingD = append(StatementType::Landing);
+    record(frame.jumpB).target = frame.landingD;
+    in.loader.elseAllowed = true;
+    frame.resume = Resume::IfFollowing;
+    return LoadRequest{};
+}
+
+Builder::Next Builder::afterFollowing(LoadFrame& frame) {
+    in.loader.elseAllowed = false;
+    StatementIndex landingD = frame.landingD;
+    StatementIndex jumpC = frame.jumpC;
+    StatementIndex following = landingD + 1 < in.script.statementList.size() ? landingD + 1 : noStatement;
+    if (tailIs(StatementType::IfMarker)) {
+        if (record(following).type == StatementType::If) record(tail()).target = following;
+        record(jumpC).target = record(tail()).target;
+    } else if (following == noStatement || record(following).type == StatementType::Else) {
+        record(jumpC).target = append(StatementType::Landing);
+    } else {
+        record(jumpC).target = following;
+        StatementIndex marker = append(StatementType::IfMarker);
+        record(marker).target = following;
+    }
+    finishIf();
+    return std::nullopt;
+}
+
+void Builder::finishIf() {
+    LoaderState& loader = in.loader;
+    --loader.ifDepth;
+    if (loader.ifDepth == 0 && tailIs(StatementType::IfMarker)) removeTail();
 }
 
 }  // namespace korven::loading

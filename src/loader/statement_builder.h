@@ -1,9 +1,11 @@
 #pragma once
 // Statement building: one logical statement (or clause) at a time into
-// records of the statement list, with the block constructs completed by
-// loading further statements recursively. Internal to the loader.
+// records of the statement list. A construct whose clause or body holds
+// further statements waits on an explicit stack of frames while they load,
+// so nesting costs heap, not native stack. Internal to the loader.
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +55,41 @@ struct LoopHead {
 // Deeper nesting of blocks and clauses than this ends the load.
 inline constexpr std::size_t maxLoadDepth = 250000;
 
+// A statement to load inside the one on top of the stack: the next one of
+// the file, or a clause of the statement itself.
+struct LoadRequest {
+    Source source = Source::File;
+    std::string_view clause;
+};
+
+// Where a statement's construct goes on once the statement it waits for
+// has loaded.
+enum class Resume : std::uint8_t {
+    Start,         // nothing loaded yet: read and build the statement
+    IfClause,      // IF: its THEN clause
+    IfFollowing,   // IF: the statement after the construct
+    Clause,        // ELSE, ERROR, ATTN, WHEN, OTHERWISE: the clause
+    Body,          // DO, PROC, SELECT: one statement of the body
+};
+
+// One statement being loaded, with what its construct keeps while the
+// statements inside it load.
+struct LoadFrame {
+    std::string buffer;   // the statement as read from the file
+    StatementContext statement;
+    Resume resume = Resume::Start;
+    // IF
+    StatementIndex jumpB = noStatement;
+    StatementIndex jumpC = noStatement;
+    StatementIndex landingD = noStatement;
+    // DO
+    bool loop = false;
+    LoopHead head;
+    // The loader state a body or clause sets aside.
+    int savedIfDepth = 0;
+    bool savedSelectOpen = false;
+};
+
 // An open SELECT block.
 struct SelectFrame {
     StatementIndex select = noStatement;
@@ -71,12 +108,24 @@ public:
     void loadAll();
 
 private:
-    // Reads and builds one statement from the file, or the clause given;
-    // false only at the end of the file.
-    bool loadStatement(Source source, std::string_view clause = {});
-    void build(StatementContext& statement);
+    using Next = std::optional<LoadRequest>;
+
+    // Reads and builds the next statement of the file with everything
+    // nested in it; false only at the end of the file.
+    bool loadStatement();
+    // Starts loading a statement: its frame goes on the stack, or its
+    // outcome is known at once (false at the end of the file or when
+    // nesting is exhausted, true for a blank clause).
+    std::optional<bool> open(const LoadRequest& request);
+    // Runs the top frame on until it waits for a statement inside it, or is
+    // complete (nullopt). childLoaded is the outcome of the statement it
+    // waited for.
+    Next step(LoadFrame& frame, bool childLoaded);
+    Next build(LoadFrame& frame);
     bool checkAndPrepare(StatementContext& statement);
-    void complete(StatementContext& statement);
+    Next complete(LoadFrame& frame);
+    Next afterClause(LoadFrame& frame);
+    Next afterBodyStatement(LoadFrame& frame, bool childLoaded);
     bool takeLabel(StatementContext& statement, std::string_view name);
 
     // Records.
@@ -93,30 +142,39 @@ private:
     void fail();
     void reportMissingEnd(std::int32_t number);
 
-    // Constructs.
-    void completeIf(StatementContext& statement);
-    void completeElse(StatementContext& statement);
-    void completeDo(StatementContext& statement);
-    // Kept out of completeDo so that the frame that stays on the stack
-    // while the body loads is small: bodies nest as deep as the script does.
-    [[gnu::noinline]] bool appendLoopHead(StatementContext& statement, LoopHead& head);
-    bool completeProc(StatementContext& statement);
-    void completeAction(StatementContext& statement);
-    bool loadBody();
+    // Constructs: each begins, waits for its clause or body, and finishes.
+    Next beginIf(LoadFrame& frame);
+    Next afterThenClause(LoadFrame& frame);
+    Next afterFollowing(LoadFrame& frame);
+    void finishIf();
+    Next beginDo(LoadFrame& frame);
+    bool appendLoopHead(StatementContext& statement, LoopHead& head);
+    void finishDo(LoadFrame& frame, bool closed);
+    Next beginProc(LoadFrame& frame);
+    void finishProc(LoadFrame& frame, bool closed);
+    Next beginAction(LoadFrame& frame);
+    void finishAction(LoadFrame& frame);
+    // A body starts with the loader state it needs; the state set aside is
+    // put back when it ends.
+    Next beginBody(LoadFrame& frame, bool selectOpen);
+    void endBody(LoadFrame& frame);
     void declareGlobals(StatementContext& statement);
     void declareNamedGlobals(StatementContext& statement);
     void decodeControl(StatementContext& statement);
 
     // SELECT blocks.
-    void completeSelect(StatementContext& statement);
+    Next beginSelect(LoadFrame& frame);
+    void finishSelect(LoadFrame& frame, bool closed);
     bool checkAlternative(StatementContext& statement);
-    void completeAlternative(StatementContext& statement);
+    Next beginAlternative(LoadFrame& frame);
+    void finishAlternative(LoadFrame& frame);
 
     Interpreter& in;
     ScriptReader reader;
-    // Nesting of loadStatement calls; past the limit the load ends with
-    // "Not Enough Memory" instead of exhausting the stack.
-    std::size_t depth = 0;
+    // The statements being loaded, innermost last. A deque: a frame's
+    // texts are viewed by the frames above it, so frames never move. Past
+    // maxLoadDepth the load ends with "Not Enough Memory".
+    std::deque<LoadFrame> frames;
     bool exhausted = false;
     std::vector<SelectFrame> selects;
     // Labels whose statement made no record yet (a GLOBAL or NGLOBAL

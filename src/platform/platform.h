@@ -171,7 +171,8 @@ std::optional<std::string> searchDirectories(
     const std::function<std::optional<std::string>(const std::string& candidate)>& accept);
 
 // Runs the work on a thread with a stack large enough for deep procedure
-// and block nesting, and waits for it.
+// nesting (each SYSCALL runs its procedure in a statement cycle of its
+// own), and waits for it. Loading needs none: it nests on the heap.
 void runWithLargeStack(const std::function<void()>& work);
 
 }  // namespace korven

@@ -336,31 +336,56 @@ TEST(LoaderRobustness, LoadsDeeplyNestedScripts) {
         {"nested THEN clauses", thens, 10000 * 5 + 1},
         {"consecutive IFs", ifs, 100000 * 5 + 1},
     };
-    // The binary runs the loader on the same large stack.
-    runWithLargeStack([&] {
-        for (const Row& row : rows) {
-            FakePlatform platform;
-            Interpreter in(platform);
-            EXPECT_TRUE(loadScriptText(in, row.script)) << row.what;
-            EXPECT_EQ(in.script.statementList.size(), row.records) << row.what;
-            expectSoundRecords(in);
-        }
-    });
-}
-
-TEST(LoaderRobustness, NestingPastTheLimitEndsTheLoad) {
-    std::string script;
-    for (std::size_t i = 0; i < loading::maxLoadDepth + 10; ++i) script += "DO\n";
-    script += "WRITE NEVER\n";
-    runWithLargeStack([&] {
+    // Loading nests on the heap: the test thread's own stack is enough.
+    for (const Row& row : rows) {
         FakePlatform platform;
         Interpreter in(platform);
-        EXPECT_FALSE(loadScriptText(in, script));
-        EXPECT_TRUE(platform.output.starts_with("Not Enough Memory\nSTMT 250000: Missing END\n"));
-        EXPECT_NE(platform.output.find("\nSTMT 1: Missing END\nDO not paired with END.  Occurences:250000\n"),
-                  std::string::npos);
+        EXPECT_TRUE(loadScriptText(in, row.script)) << row.what;
+        EXPECT_EQ(in.script.statementList.size(), row.records) << row.what;
         expectSoundRecords(in);
-    });
+    }
+}
+
+std::string repeated(std::string_view text, std::size_t times) {
+    std::string result;
+    result.reserve(text.size() * times);
+    for (std::size_t i = 0; i < times; ++i) result += text;
+    return result;
+}
+
+// Nesting ends the load at the limit with its message, on the test thread's
+// own stack, however deep the script goes.
+TEST(LoaderRobustness, NestingPastTheLimitEndsTheLoad) {
+    struct Row {
+        std::string what;
+        std::string script;
+        std::string starts;
+        std::string ends;
+    };
+    const std::vector<Row> rows = {
+        {"just past the limit", repeated("DO\n", loading::maxLoadDepth + 10) + "WRITE NEVER\n",
+         "Not Enough Memory\nSTMT 250000: Missing END\n",
+         "\nSTMT 1: Missing END\nDO not paired with END.  Occurences:250000\n"},
+        {"a million DO groups", repeated("DO\n", 1000000), "Not Enough Memory\nSTMT 250000: Missing END\n",
+         "\nSTMT 1: Missing END\nDO not paired with END.  Occurences:250000\n"},
+        {"a million THEN clauses", repeated("IF 1 THEN ", 1000000) + "WRITE X\n", "Not Enough Memory\n", ""},
+        {"a million consecutive IFs", repeated("IF 1 THEN WRITE X\n", 1000000), "Not Enough Memory\n", ""},
+        {"SELECT and WHEN DO a million deep", repeated("SELECT\nWHEN (1) DO\n", 500000),
+         "Not Enough Memory\nSTMT 250000: Missing END\nSTMT 249999: Missing END\nSTMT 249997: Missing END\n",
+         "\nSTMT 1: Missing END\nDO not paired with END.  Occurences:83333\n"
+         "SELECT not paired with END.  Occurences:83334\n"},
+    };
+    for (const Row& row : rows) {
+        FakePlatform platform;
+        Interpreter in(platform);
+        EXPECT_FALSE(loadScriptText(in, row.script)) << row.what;
+        EXPECT_TRUE(platform.output.starts_with(row.starts)) << row.what;
+        EXPECT_TRUE(platform.output.ends_with(row.ends)) << row.what;
+        if (row.ends.empty()) {
+            EXPECT_EQ(platform.output, row.starts) << row.what;
+        }
+        expectSoundRecords(in);
+    }
 }
 
 TEST(LoaderRobustness, MalformedInputNeverBreaksTheRecords) {
