@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "driver/driver.h"
+#include "exec/attention.h"
 #include "interpreter.h"
 #include "io/command_services.h"
 #include "run/run.h"
@@ -83,8 +84,15 @@ int runCommandMode(Interpreter& in) {
     std::string line;
     for (;;) {
         resetSessionState(in);
+        checkTermination(in);
+        // An attention left over by a command or by a run's last statement:
+        // the cursor stands after the terminal's echo of it.
+        if (in.platform.takeAttention()) in.write("\n");
         in.write("-->");
-        if (!in.platform.readLine(line)) return 0;
+        if (!in.platform.readCommandLine(line)) return 0;
+        checkTermination(in);
+        // The attention key drops the line typed so far.
+        if (in.platform.takeAttention()) continue;
         std::string_view word = firstWord(line);
         if (word.empty()) continue;
         if (equalsIgnoreCase(word, "exit")) return 0;

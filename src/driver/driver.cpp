@@ -1,6 +1,7 @@
 #include "driver/driver.h"
 
 #include "driver/options.h"
+#include "exec/attention.h"
 #include "interpreter.h"
 #include "run/check.h"
 #include "run/run.h"
@@ -21,7 +22,9 @@ int runLineMode(Interpreter& in, Invocation& invocation) {
         break;
     case Invocation::Action::RunInput: {
         std::string text, line;
-        while (in.platform.readLine(line)) text += line + "\n";
+        // An attention gives up every read until it is taken: the text so
+        // far runs, and the run's first statement takes it.
+        while (in.platform.readLine(line) && !in.platform.signalPending()) text += line + "\n";
         code = runTopLevelText(in, text, std::move(invocation.parameters));
         break;
     }
@@ -68,7 +71,17 @@ int korvenMain(Platform& platform, const std::vector<std::string>& args) {
     in.startup.savedPrompt = prompt.value_or(std::string());
 
     Invocation invocation = readInvocation(args);
-    int code = runInvocation(in, invocation);
+    platform.catchSignals();
+    int code = 0;
+    try {
+        code = runInvocation(in, invocation);
+        // A request that came with the run's last statement still ends the
+        // program with its own status.
+        checkTermination(in);
+    } catch (const TerminationRequested& request) {
+        in.allocations.closeAll();
+        code = request.status;
+    }
     platform.flushOut();
     return exitStatus(code);
 }

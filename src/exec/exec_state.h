@@ -34,6 +34,23 @@ enum class ErrorPosition { CurrentStatement, LoopSetup, RunEnded };
 constexpr int maxProcedureDepth = 10000;
 constexpr int maxScriptDepth = 200;
 
+// The ATTN routine: established by an ATTN statement with an action, it
+// runs when the attention key is pressed, as the ERROR routine runs after
+// an error. A procedure call or a nested script saves and restores it whole.
+struct AttnState {
+    bool inForce = false;
+    // The first statement of the action. Left as noStatement while inForce
+    // in a nested script: the routine is a record of a calling script.
+    StatementIndex routine = noStatement;
+    // The statement after the interrupted one; noStatement inside means the
+    // end of the run.
+    std::optional<StatementIndex> returnPoint;
+    bool inRoutine = false;
+    // The ATTN routine was entered after the ERROR routine: a RETURN that
+    // finds both return points recorded goes back from the later one.
+    bool enteredLast = false;
+};
+
 struct ExecState {
     StatementIndex currentStatement = noStatement;
     bool keepLastcc = false;
@@ -43,6 +60,13 @@ struct ExecState {
     // the end of the run.
     std::optional<StatementIndex> errorReturnPoint;
     bool inErrorRoutine = false;
+    AttnState attn;
+    // An attention taken from the platform that no run has acted on yet: a
+    // nested script that has only its caller's routine ends and leaves it
+    // to the caller.
+    bool attentionPending = false;
+    // An attention ended the run: every caller ends as well.
+    bool endedByAttention = false;
     bool exitRequested = false;
     bool quitRequested = false;
     ErrorPosition errorPosition = ErrorPosition::CurrentStatement;

@@ -19,6 +19,7 @@ Flow executeUntilTest(Interpreter& in, Tokenizer& scan);
 Flow executeWhenTest(Interpreter& in, Tokenizer& scan);
 Flow executeGoto(Interpreter& in, Tokenizer& scan);
 Flow executeError(Interpreter& in, Tokenizer& scan);
+Flow executeAttn(Interpreter& in, Tokenizer& scan);
 Flow executeExit(Interpreter& in, Tokenizer& scan);
 Flow executeReturn(Interpreter& in, Tokenizer& scan);
 Flow executeRoutineEnd(Interpreter& in, Tokenizer& scan);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "conditions/conditions.h"
+#include "exec/attention.h"
 #include "exec/exec_statements.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
@@ -50,8 +51,8 @@ Flow dispatch(Interpreter& in, Statement& statement, Tokenizer& scan) {
     case StatementType::UntilTest: return executeUntilTest(in, scan);
     case StatementType::RoutineEnd: return executeRoutineEnd(in, scan);
     case StatementType::Jump: return Flow::continueAt(statement.target);
+    case StatementType::Attn: return executeAttn(in, scan);
     case StatementType::End:
-    case StatementType::Attn:
     case StatementType::Global:
     case StatementType::Select:
     case StatementType::Nglobal:
@@ -156,6 +157,7 @@ StatementIndex recover(Interpreter& in, Message message) {
     exec.errorReturnPoint = statementAfterError(in);
     exec.keepLastcc = true;
     exec.inErrorRoutine = true;
+    exec.attn.enteredLast = false;
     return exec.errorRoutine;
 }
 
@@ -257,6 +259,10 @@ int runScript(Interpreter& in, StatementIndex start) {
     // so an ERROR routine sees the error's code.
     bool runsAtOnce = false;
     while (position < in.script.statementList.size() && !pastStepLimit(in)) {
+        // The statement before has completed: an attention or a request
+        // to end takes effect here, never inside a statement.
+        position = attendBetweenStatements(in, position);
+        if (position >= in.script.statementList.size()) break;
         in.exec.currentStatement = position;
         if (runsAtOnce) {
             runsAtOnce = false;

@@ -1,4 +1,4 @@
-// GOTO, ERROR, EXIT, RETURN and the end of an ERROR or ATTN action.
+// GOTO, ERROR, ATTN, EXIT, RETURN and the end of an ERROR or ATTN action.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,10 +40,19 @@ bool readCodeKeyword(Interpreter& in, Tokenizer& scan, int wrongKeywordCode) {
     return true;
 }
 
-// Resumes at the recorded return point of the ERROR routine (its end of run
-// included), or advances when none is recorded.
+// Resumes at the recorded return point of the ERROR or the ATTN routine
+// (its end of run included), or advances when none is recorded. When both
+// are recorded, one routine was entered while the other ran: the later one
+// is left first.
 Flow returnFromRoutine(Interpreter& in) {
     ExecState& exec = in.exec;
+    AttnState& attn = exec.attn;
+    if (attn.returnPoint && (!exec.errorReturnPoint || attn.enteredLast)) {
+        StatementIndex resume = *attn.returnPoint;
+        attn.returnPoint.reset();
+        attn.inRoutine = false;
+        return Flow::continueAt(resume);
+    }
     if (!exec.errorReturnPoint) return Flow::advance();
     StatementIndex resume = *exec.errorReturnPoint;
     exec.errorReturnPoint.reset();
@@ -75,9 +84,10 @@ Flow executeGoto(Interpreter& in, Tokenizer& scan) {
     name.nextToken();
     const Label* label = in.script.findLabel(name.tokenText);
     if (label == nullptr) raiseCondition(in, 952, Message::GotoLabelUndefined);
-    // The return point stays recorded: only the in-routine mark goes, so a
-    // later error enters the routine afresh.
+    // The return points stay recorded: only the in-routine marks go, so a
+    // later error or attention enters its routine afresh.
     in.exec.inErrorRoutine = false;
+    in.exec.attn.inRoutine = false;
     return Flow::continueAt(label->statement);
 }
 
@@ -99,6 +109,18 @@ Flow executeError(Interpreter& in, Tokenizer&) {
         break;
     }
     exec.inErrorRoutine = false;
+    return Flow::advance();
+}
+
+// ATTN OFF, and ATTN without an operand, leave no routine: the attention
+// key then ends the run.
+//   Attn(mode 3)  Jump->L  action...  RoutineEnd->L  L:Landing
+Flow executeAttn(Interpreter& in, Tokenizer&) {
+    AttnState& attn = in.exec.attn;
+    const Statement& statement = current(in);
+    attn.inForce = statement.mode() == '3' && statement.next != noStatement;
+    attn.routine = attn.inForce ? in.statement(statement.next).next : noStatement;
+    attn.inRoutine = false;
     return Flow::advance();
 }
 
@@ -142,7 +164,7 @@ Flow executeReturn(Interpreter& in, Tokenizer& scan) {
 }
 
 Flow executeRoutineEnd(Interpreter& in, Tokenizer&) {
-    if (in.exec.errorReturnPoint) return returnFromRoutine(in);
+    if (in.exec.errorReturnPoint || in.exec.attn.returnPoint) return returnFromRoutine(in);
     return Flow::continueAt(current(in).target);
 }
 

@@ -89,7 +89,22 @@ bool FakePlatform::readLine(std::string& line) {
     if (inputLines.empty()) return false;
     line = inputLines.front();
     inputLines.pop_front();
+    deliverCues(line);
     return true;
+}
+
+bool FakePlatform::takeAttention() {
+    bool taken = attentionPending;
+    attentionPending = false;
+    return taken;
+}
+
+void FakePlatform::deliverCues(std::string_view text) {
+    while (!signalCues.empty() && text.find(signalCues.front().text) != std::string_view::npos) {
+        if (signalCues.front().termination != 0) pendingTermination = signalCues.front().termination;
+        else attentionPending = true;
+        signalCues.pop_front();
+    }
 }
 
 std::optional<std::string> FakePlatform::getEnv(const std::string& name) {
@@ -240,6 +255,7 @@ ProgramResult FakePlatform::runProgram(const std::string& path, const std::vecto
     std::string line = path;
     for (std::size_t i = 1; i < args.size(); ++i) line += " " + args[i];
     ranCommands.push_back(line);
+    deliverCues(line);
     std::string full = absolute(path);
     if (auto failure = startFailures.find(full); failure != startFailures.end()) return {failure->second, 0};
     auto found = programs.find(full);
@@ -251,6 +267,7 @@ ProgramResult FakePlatform::runProgram(const std::string& path, const std::vecto
 int FakePlatform::runShell(const std::string&, const std::string& text) {
     ranCommands.push_back("shell: " + text);
     programWrites(shellOutput);
+    deliverCues(text);
     return shellStatus;
 }
 
@@ -262,6 +279,9 @@ void FakePlatform::programWrites(std::string_view text) {
 int FakePlatform::runInteractive(const std::string& interpreter) {
     ranCommands.push_back("interactive: " + interpreter);
     interactiveEnvironment = environment;
+    // The interpreter handles its own Ctrl-C.
+    deliverCues(interpreter);
+    attentionPending = false;
     return shellStatus;
 }
 

@@ -42,8 +42,23 @@ public:
     LocalTime clock{1996, 3, 5, 14, 7, 9};
     std::int64_t processorHundredths = 1234;
     SessionFacts session{"tester", "node1", "Fakeix 2.6", false};
+    // Signals. Each cue delivers its signal once, in order: when output
+    // written, a line read or a command run holds its text. A program or
+    // command it is delivered to gets it as well and still ends with its
+    // scripted status, as a program that handles Ctrl-C does.
+    struct SignalCue {
+        std::string text;
+        int termination = 0;   // 0: the attention key; else the exit status asked for
+    };
+    std::deque<SignalCue> signalCues;
+    bool signalsCaught = false;
+    bool attentionPending = false;
+    int pendingTermination = 0;
 
-    void writeOut(std::string_view text) override { output.append(text); }
+    void writeOut(std::string_view text) override {
+        output.append(text);
+        deliverCues(text);
+    }
     void flushOut() override {}
     std::string errorOutput;
     void writeError(std::string_view text) override { errorOutput.append(text); }
@@ -73,6 +88,11 @@ public:
     LocalTime now() override { return clock; }
     std::int64_t processorTime() override { return processorHundredths; }
     SessionFacts sessionFacts() override { return session; }
+
+    void catchSignals() override { signalsCaught = true; }
+    bool takeAttention() override;
+    int terminationStatus() override { return pendingTermination; }
+    void deliverCues(std::string_view text);
 
     // Full path of a name relative to workingDirectory, without "." and
     // ".." components.

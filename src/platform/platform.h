@@ -90,8 +90,13 @@ public:
     virtual void writeError(std::string_view text) { writeOut(text); }
     // Reads one line of standard input without its line feed. False when
     // the input is at its end before any character of the line. Standard
-    // output is flushed first.
+    // output is flushed first. At a terminal the line can be edited; the
+    // unfinished last line of output is its prompt. A read that a pending
+    // signal (see Signals) interrupts is given up: the empty line.
     virtual bool readLine(std::string& line) = 0;
+    // A line typed at the command prompt: as readLine, and at a terminal it
+    // also goes into the history kept across sessions.
+    virtual bool readCommandLine(std::string& line) { return readLine(line); }
 
     // ---- Environment ---------------------------------------------------
     virtual std::optional<std::string> getEnv(const std::string& name) = 0;
@@ -130,12 +135,14 @@ public:
 
     // ---- Programs ------------------------------------------------------
     // Starts the program with argv = args (args[0] is the program's name)
-    // and waits for it.
+    // and waits for it. A request to end korven stops the wait (the program
+    // is sent the same request); the attention key does not.
     virtual ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args) = 0;
     // Runs "interpreter -c text" and waits; -1 when it cannot be started.
     virtual int runShell(const std::string& interpreter, const std::string& text) = 0;
     // Runs the interpreter with no arguments (interactive); -1 when it
-    // cannot be started.
+    // cannot be started. The interpreter handles the attention key itself:
+    // none typed while it runs is left pending.
     virtual int runInteractive(const std::string& interpreter) = 0;
     // While a sink is set, the standard output of every program that
     // runProgram or runShell starts goes to it instead of to ours, read to
@@ -161,6 +168,22 @@ public:
     // Looks a program name up: a name with "/" as that path only, else each
     // PATH entry in order; case-insensitive names. Regular executable files.
     std::optional<std::string> findProgram(std::string_view name);
+
+    // ---- Signals -------------------------------------------------------
+    // From this call on the attention key (Ctrl-C) and the requests to end
+    // the program are caught. Each only marks itself pending: nothing is
+    // done at the moment it arrives. The interpreter asks for them between
+    // statements, after every read of the console and after every program
+    // it waited for. A started program gets the attention key itself, and
+    // korven waits for it as always. A platform without such signals never
+    // has one pending.
+    virtual void catchSignals() {}
+    // True when the attention key was pressed since the last call; the call
+    // takes the attention (presses before one call count as one).
+    virtual bool takeAttention() { return false; }
+    // The exit status a request to end the program asks for (128 + the
+    // signal number on POSIX), or 0 while none has arrived. It stays pending.
+    virtual int terminationStatus() { return 0; }
 };
 
 // Tries "DIRECTORY/name" for each entry of the ":"-separated search list in

@@ -3,6 +3,7 @@
 #include "platform/posix_platform.h"
 
 #include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/posix_signals.h"
 #include "platform/posix_streams.h"
 
 namespace korven {
@@ -35,7 +37,7 @@ bool writeAll(int descriptor, std::string_view bytes) {
 
 }  // namespace
 
-PosixPlatform::PosixPlatform() : outputIsTerminal(::isatty(1) == 1) {}
+PosixPlatform::PosixPlatform() : outputIsTerminal(::isatty(1) == 1), inputIsTerminal(::isatty(0) == 1) {}
 
 PosixPlatform::~PosixPlatform() {
     flushOut();
@@ -46,9 +48,18 @@ PosixPlatform::~PosixPlatform() {
 
 void PosixPlatform::writeOut(std::string_view text) {
     outputBuffer.append(text);
-    // A person watching a terminal sees each line as it is finished.
-    bool lineDone = outputIsTerminal && text.find('\n') != std::string_view::npos;
-    if (lineDone || outputBuffer.size() >= outputFlushSize) flushOut();
+    if (outputBuffer.size() >= outputFlushSize) {
+        flushOut();
+        return;
+    }
+    // A person watching a terminal sees each line as it is finished. The
+    // unfinished last line waits, as it may become the prompt of a line
+    // read with editing.
+    if (outputIsTerminal && text.find('\n') != std::string_view::npos) {
+        std::size_t lineEnd = outputBuffer.rfind('\n') + 1;
+        writeAll(1, std::string_view(outputBuffer).substr(0, lineEnd));
+        outputBuffer.erase(0, lineEnd);
+    }
 }
 
 void PosixPlatform::flushOut() {
@@ -61,9 +72,51 @@ void PosixPlatform::writeError(std::string_view text) {
     writeAll(2, text);
 }
 
-bool PosixPlatform::readLine(std::string& line) {
+std::string PosixPlatform::takeUnfinishedLine() {
+    std::size_t lineEnd = outputBuffer.rfind('\n');
+    lineEnd = lineEnd == std::string::npos ? 0 : lineEnd + 1;
+    std::string unfinished = outputBuffer.substr(lineEnd);
+    outputBuffer.resize(lineEnd);
     flushOut();
+    return unfinished;
+}
+
+bool PosixPlatform::readLine(std::string& line) { return readConsoleLine(line, LineEditor::History::Skip); }
+
+bool PosixPlatform::readCommandLine(std::string& line) { return readConsoleLine(line, LineEditor::History::Keep); }
+
+LineEditor* PosixPlatform::lineEditor() {
+    if (!editorChecked) {
+        editorChecked = true;
+        if (LineEditor::available() && inputIsTerminal && outputIsTerminal) {
+            // The history stays in memory when there is no home to keep it in.
+            std::optional<std::string> home = getEnv("HOME");
+            std::optional<std::string> historyFile;
+            if (home && !home->empty()) historyFile = *home + "/.korven_history";
+            editor = std::make_unique<LineEditor>(std::move(historyFile));
+        }
+    }
+    return editor.get();
+}
+
+bool PosixPlatform::readConsoleLine(std::string& line, LineEditor::History history) {
     line.clear();
+    if (LineEditor* edit = lineEditor()) {
+        std::string prompt = takeUnfinishedLine();
+        switch (edit->read(prompt, line, history)) {
+        case LineEditor::Outcome::Line:
+            return true;
+        case LineEditor::Outcome::Interrupted:
+            // What was typed is dropped; the next output starts a line.
+            line.clear();
+            writeAll(1, "\n");
+            return true;
+        case LineEditor::Outcome::End:
+            writeAll(1, "\n");
+            return false;
+        }
+    }
+    flushOut();
     if (inputKind == InputKind::Unknown) {
         struct stat info;
         bool seekable = ::fstat(0, &info) == 0 && S_ISREG(info.st_mode) && ::lseek(0, 0, SEEK_CUR) >= 0;
@@ -101,13 +154,25 @@ bool PosixPlatform::readLineSeekable(std::string& line) {
 
 // A pipe or terminal cannot be given back: it is read one byte at a time,
 // so nothing beyond the line asked for is taken from it.
+// A signal to act on gives up the read: the bytes of the line taken so far
+// are dropped, and the read gives the empty line. At a terminal, a line
+// that ends without a line feed (Ctrl-C, Ctrl-D) leaves the cursor after
+// it, so a line feed is written for it.
 bool PosixPlatform::readLineStream(std::string& line) {
     bool any = false;
     char c;
     for (;;) {
         ssize_t n = ::read(0, &c, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return any;
+        if (n < 0 && errno == EINTR) {
+            if (!posix_signals::interrupted()) continue;
+            line.clear();
+            if (inputIsTerminal && outputIsTerminal) writeAll(1, "\n");
+            return true;
+        }
+        if (n <= 0) {
+            if (inputIsTerminal && outputIsTerminal) writeAll(1, "\n");
+            return any;
+        }
         any = true;
         if (c == '\n') return true;
         line.push_back(c);
@@ -141,6 +206,17 @@ void PosixPlatform::setEnv(const std::string& name, const std::optional<std::str
     else ::unsetenv(name.c_str());
 }
 
+// ---- Signals -----------------------------------------------------------------
+
+void PosixPlatform::catchSignals() { posix_signals::install(); }
+
+bool PosixPlatform::takeAttention() { return posix_signals::takeAttention(); }
+
+int PosixPlatform::terminationStatus() {
+    int signal = posix_signals::terminationSignal();
+    return signal == 0 ? 0 : 128 + signal;
+}
+
 // ---- Clock -------------------------------------------------------------------
 
 LocalTime PosixPlatform::now() {
@@ -154,26 +230,40 @@ LocalTime PosixPlatform::now() {
 
 namespace {
 
-void* runWork(void* work) {
-    (*static_cast<const std::function<void()>*>(work))();
+struct StackWork {
+    const std::function<void()>* work;
+    sigset_t signalMask;
+};
+
+void* runWork(void* argument) {
+    auto* stackWork = static_cast<StackWork*>(argument);
+    ::pthread_sigmask(SIG_SETMASK, &stackWork->signalMask, nullptr);
+    (*stackWork->work)();
     return nullptr;
 }
 
 }  // namespace
 
+// The caught signals are blocked in the waiting thread, so that they reach
+// the thread of the work and interrupt its reads and waits.
 void runWithLargeStack(const std::function<void()>& work) {
     constexpr std::size_t stackSize = std::size_t{1} << 30;   // reserved, touched as used
+    StackWork stackWork{&work, {}};
+    sigset_t caught;
+    sigemptyset(&caught);
+    posix_signals::addCaught(caught);
+    ::pthread_sigmask(SIG_BLOCK, &caught, &stackWork.signalMask);
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, stackSize);
     pthread_t thread;
-    if (pthread_create(&thread, &attributes, runWork, const_cast<std::function<void()>*>(&work)) != 0) {
-        pthread_attr_destroy(&attributes);
-        work();
-        return;
-    }
+    bool started = pthread_create(&thread, &attributes, runWork, &stackWork) == 0;
     pthread_attr_destroy(&attributes);
-    pthread_join(thread, nullptr);
+    if (started) {
+        pthread_join(thread, nullptr);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &stackWork.signalMask, nullptr);
+    if (!started) work();
 }
 
 }  // namespace korven

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_set>
 
+#include "platform/line_editor.h"
 #include "platform/platform.h"
 
 namespace korven {
@@ -20,6 +22,7 @@ public:
     void flushOut() override;
     void writeError(std::string_view text) override;
     bool readLine(std::string& line) override;
+    bool readCommandLine(std::string& line) override;
 
     std::optional<std::string> getEnv(const std::string& name) override;
     void setEnv(const std::string& name, const std::optional<std::string>& value) override;
@@ -47,6 +50,10 @@ public:
     std::int64_t processorTime() override;
     SessionFacts sessionFacts() override;
 
+    void catchSignals() override;
+    bool takeAttention() override;
+    int terminationStatus() override;
+
     // Output files register themselves so that their buffers reach the disk
     // before a started program could read them.
     void registerOutput(PosixOutputFile* file) { openOutputs.insert(file); }
@@ -55,6 +62,13 @@ public:
 private:
     enum class InputKind { Unknown, Seekable, Stream };
 
+    bool readConsoleLine(std::string& line, LineEditor::History history);
+    // The editor when input and output are terminals and the library was
+    // found at build time, else nullptr.
+    LineEditor* lineEditor();
+    // Flushes the output up to its last line feed, and gives what follows
+    // it: the prompt a line read at the terminal is typed after.
+    std::string takeUnfinishedLine();
     bool readLineSeekable(std::string& line);
     bool readLineStream(std::string& line);
     // Gives back to standard input what was read beyond the last line
@@ -65,6 +79,9 @@ private:
 
     std::string outputBuffer;
     bool outputIsTerminal = false;
+    bool inputIsTerminal = false;
+    std::unique_ptr<LineEditor> editor;
+    bool editorChecked = false;
     InputKind inputKind = InputKind::Unknown;
     std::string inputBuffer;        // seekable input read ahead
     std::size_t inputPosition = 0;  // first byte not yet handed out

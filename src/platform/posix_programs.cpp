@@ -1,6 +1,7 @@
 // Started programs of the POSIX platform: executable files, posix_spawn and
 // the wait, the command interpreter, and wildcard expansion of arguments.
 #include <glob.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <optional>
 
 #include "platform/posix_platform.h"
+#include "platform/posix_signals.h"
 #include "platform/posix_streams.h"
 
 extern char** environ;
@@ -28,11 +30,18 @@ std::vector<char*> argumentVector(const std::vector<std::string>& args) {
     return argv;
 }
 
-// The exit status, or 128 + the signal number that ended the process.
+// The exit status, or 128 + the signal number that ended the process. The
+// attention key reaches the program too, as they share the terminal, and
+// the wait goes on until the program has dealt with it. A request to end
+// korven is passed on to the program, and korven stops waiting for it.
 int waitFor(pid_t child) {
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) return -1;
+        if (int signal = posix_signals::terminationSignal(); signal != 0) {
+            ::kill(child, signal);
+            return 128 + signal;
+        }
     }
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return WEXITSTATUS(status);
@@ -77,7 +86,12 @@ public:
         char block[1 << 14];
         for (;;) {
             ssize_t n = ::read(ends[0], block, sizeof block);
-            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EINTR) {
+                // A request to end korven stops the reading, as it stops
+                // the wait.
+                if (posix_signals::terminationSignal() != 0) return;
+                continue;
+            }
             if (n <= 0) return;
             sink.receive(std::string_view(block, static_cast<std::size_t>(n)));
         }
@@ -157,6 +171,8 @@ int PosixPlatform::runInteractive(const std::string& interpreter) {
     int status = 0;
     if (interpreter.empty()) return -1;
     if (runAndWait(interpreter, {interpreter}, Search::ProgramPath, nullptr, status) != 0) return -1;
+    // Every Ctrl-C typed while it ran was the interpreter's own.
+    posix_signals::takeAttention();
     return status;
 }
 

@@ -32,6 +32,7 @@ void saveCallFrame(Interpreter& in, CallFrame& frame) {
     frame.errorReturnPoint = in.exec.errorReturnPoint;
     frame.errorMode = in.exec.errorMode;
     frame.inErrorRoutine = in.exec.inErrorRoutine;
+    frame.attn = in.exec.attn;
     frame.localVariables = std::move(in.store.localVariables);
     in.store.localVariables = in.store.takeTable();
     frame.datasetSearch = std::move(in.datasetSearch);
@@ -48,6 +49,7 @@ void restoreCallFrame(Interpreter& in, CallFrame& frame) {
     in.exec.errorReturnPoint = frame.errorReturnPoint;
     in.exec.errorMode = frame.errorMode;
     in.exec.inErrorRoutine = frame.inErrorRoutine;
+    in.exec.attn = frame.attn;
     in.store.giveBackTable(std::move(in.store.localVariables));
     in.store.localVariables = std::move(frame.localVariables);
     in.datasetSearch = std::move(frame.datasetSearch);

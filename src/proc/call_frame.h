@@ -24,6 +24,7 @@ struct CallFrame {
     std::optional<StatementIndex> errorReturnPoint;
     ErrorMode errorMode = ErrorMode::ErrorOff;
     bool inErrorRoutine = false;
+    AttnState attn;
     VariableTable localVariables;
     DatasetSearch datasetSearch;
 };

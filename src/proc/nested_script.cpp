@@ -38,14 +38,17 @@ private:
     ScriptFrame frame;
     VariableTable* callerOfCaller;
 
-    // The caller's ERROR routine and its return point are records of the
-    // caller's statement list, which the nested script does not have. The
-    // nested script keeps the caller's ERROR mode; an error it would hand
-    // to that routine ends it instead, and reaches the routine through the
-    // caller's LASTCC.
+    // The caller's ERROR and ATTN routines and their return points are
+    // records of the caller's statement list, which the nested script does
+    // not have. The nested script keeps the caller's ERROR mode; an error it
+    // would hand to that routine ends it instead, and reaches the routine
+    // through the caller's LASTCC. An ATTN routine stays in force the same
+    // way: an attention ends the nested script and is left to the caller.
     void forgetCallerRoutine() {
         in.exec.errorReturnPoint.reset();
         in.exec.errorRoutine = noStatement;
+        in.exec.attn.returnPoint.reset();
+        in.exec.attn.routine = noStatement;
     }
 };
 
@@ -78,6 +81,8 @@ Flow runScriptCall(Interpreter& in, std::string_view name, std::string parameter
     // An EXIT ends the nested script only; a QUIT, or an error that ended
     // it, also ends every caller up to one that has NOFLUSH or MAIN on.
     in.exec.exitRequested = false;
+    // An attention without a routine ends every caller, MAIN or not.
+    if (in.exec.endedByAttention) return Flow::endRun();
     if (in.exec.quitRequested) {
         if (!in.options.noflush && !in.options.main) return Flow::endRun();
         in.exec.quitRequested = false;

@@ -28,6 +28,9 @@ void resetRunState(Interpreter& in) {
     in.exec.errorMode = ErrorMode::ErrorOff;
     in.exec.inErrorRoutine = false;
     in.outputTrap = OutputTrap{};
+    in.exec.attn = AttnState{};
+    in.exec.attentionPending = false;
+    in.exec.endedByAttention = false;
 }
 
 int loadAndRun(Interpreter& in, std::string_view name, std::string parameters, ScriptLookup lookup) {

@@ -1,0 +1,47 @@
+#include "platform/posix_signals.h"
+
+#include <atomic>
+
+namespace korven::posix_signals {
+
+namespace {
+
+// Lock-free atomics are safe to store from a handler, and their loads and
+// exchanges are safe in the interpreter's thread.
+static_assert(std::atomic<int>::is_always_lock_free);
+
+std::atomic<int> attentionArrived{0};
+std::atomic<int> terminationArrived{0};
+
+void recordAttention(int) { attentionArrived.store(1); }
+void recordTermination(int signal) { terminationArrived.store(signal); }
+
+void catchSignal(int signal, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    ::sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+void install() {
+    catchSignal(SIGINT, recordAttention);
+    catchSignal(SIGTERM, recordTermination);
+    catchSignal(SIGHUP, recordTermination);
+}
+
+void addCaught(sigset_t& set) {
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+}
+
+bool takeAttention() { return attentionArrived.exchange(0) != 0; }
+
+int terminationSignal() { return terminationArrived.load(); }
+
+bool interrupted() { return attentionArrived.load() != 0 || terminationArrived.load() != 0; }
+
+}  // namespace korven::posix_signals
