@@ -261,8 +261,10 @@ int runScript(Interpreter& in, StatementIndex start) {
     while (position < in.script.statementList.size() && !pastStepLimit(in)) {
         // The statement before has completed: an attention or a request
         // to end takes effect here, never inside a statement.
-        position = attendBetweenStatements(in, position);
-        if (position >= in.script.statementList.size()) break;
+        if (in.platform.signalPending() || in.exec.attentionPending) {
+            position = attendBetweenStatements(in, position);
+            if (position >= in.script.statementList.size()) break;
+        }
         in.exec.currentStatement = position;
         if (runsAtOnce) {
             runsAtOnce = false;

@@ -90,6 +90,7 @@ public:
     SessionFacts sessionFacts() override { return session; }
 
     void catchSignals() override { signalsCaught = true; }
+    bool signalPending() override { return attentionPending || pendingTermination != 0; }
     bool takeAttention() override;
     int terminationStatus() override { return pendingTermination; }
     void deliverCues(std::string_view text);

@@ -173,11 +173,14 @@ public:
     // From this call on the attention key (Ctrl-C) and the requests to end
     // the program are caught. Each only marks itself pending: nothing is
     // done at the moment it arrives. The interpreter asks for them between
-    // statements, after every read of the console and after every program
-    // it waited for. A started program gets the attention key itself, and
-    // korven waits for it as always. A platform without such signals never
-    // has one pending.
+    // statements and after each line read at the command prompt; a console
+    // read they interrupt gives up (see readLine). A started program gets
+    // the attention key itself, and korven waits for it as always. A
+    // platform without such signals never has one pending.
     virtual void catchSignals() {}
+    // Whether an attention or a request to end is pending; cheap enough to
+    // ask before every statement. It takes nothing.
+    virtual bool signalPending() { return false; }
     // True when the attention key was pressed since the last call; the call
     // takes the attention (presses before one call count as one).
     virtual bool takeAttention() { return false; }

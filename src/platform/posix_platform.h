@@ -51,6 +51,7 @@ public:
     SessionFacts sessionFacts() override;
 
     void catchSignals() override;
+    bool signalPending() override;
     bool takeAttention() override;
     int terminationStatus() override;
 

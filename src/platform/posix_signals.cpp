@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "platform/posix_platform.h"
+
 namespace korven::posix_signals {
 
 namespace {
@@ -45,3 +47,14 @@ int terminationSignal() { return terminationArrived.load(); }
 bool interrupted() { return attentionArrived.load() != 0 || terminationArrived.load() != 0; }
 
 }  // namespace korven::posix_signals
+
+namespace korven {
+
+// Here rather than with the rest of the platform, so that the poll before
+// every statement reads the flags without a further call.
+bool PosixPlatform::signalPending() {
+    return posix_signals::attentionArrived.load(std::memory_order_relaxed) != 0 ||
+           posix_signals::terminationArrived.load(std::memory_order_relaxed) != 0;
+}
+
+}  // namespace korven
