@@ -29,12 +29,10 @@ constexpr int historySize = 1000;
 int readTypedCharacter(std::FILE*) {
     std::mbstate_t state{};
     for (;;) {
+        if (!posix_signals::waitForInput(0)) return -1;
         char byte;
         ssize_t n = ::read(0, &byte, 1);
-        if (n < 0 && errno == EINTR) {
-            if (posix_signals::interrupted()) return -1;
-            continue;
-        }
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return -1;
         wchar_t wide = 0;
         std::size_t used = std::mbrtowc(&wide, &byte, 1, &state);

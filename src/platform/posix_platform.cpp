@@ -162,8 +162,11 @@ bool PosixPlatform::readLineStream(std::string& line) {
     bool any = false;
     char c;
     for (;;) {
-        ssize_t n = ::read(0, &c, 1);
-        if (n < 0 && errno == EINTR) {
+        // At a terminal a signal must not slip in just before the read and
+        // leave korven waiting for a key; a pipe has no one to wait for.
+        bool interrupted = inputIsTerminal ? !posix_signals::waitForInput(0) : false;
+        ssize_t n = interrupted ? -1 : ::read(0, &c, 1);
+        if (interrupted || (n < 0 && errno == EINTR)) {
             if (!posix_signals::interrupted()) continue;
             line.clear();
             if (inputIsTerminal && outputIsTerminal) writeAll(1, "\n");

@@ -36,12 +36,13 @@ std::vector<char*> argumentVector(const std::vector<std::string>& args) {
 // korven is passed on to the program, and korven stops waiting for it.
 int waitFor(pid_t child) {
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
+    for (;;) {
         if (int signal = posix_signals::terminationSignal(); signal != 0) {
             ::kill(child, signal);
             return 128 + signal;
         }
+        if (::waitpid(child, &status, 0) >= 0) break;
+        if (errno != EINTR) return -1;
     }
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return WEXITSTATUS(status);

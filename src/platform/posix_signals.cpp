@@ -1,6 +1,10 @@
 #include "platform/posix_signals.h"
 
+#include <poll.h>
+#include <pthread.h>
+
 #include <atomic>
+#include <cerrno>
 
 #include "platform/posix_platform.h"
 
@@ -45,6 +49,24 @@ bool takeAttention() { return attentionArrived.exchange(0) != 0; }
 int terminationSignal() { return terminationArrived.load(); }
 
 bool interrupted() { return attentionArrived.load() != 0 || terminationArrived.load() != 0; }
+
+bool waitForInput(int descriptor) {
+    sigset_t caught, previous;
+    sigemptyset(&caught);
+    addCaught(caught);
+    ::pthread_sigmask(SIG_BLOCK, &caught, &previous);
+    bool ready = false;
+    while (!interrupted()) {
+        struct pollfd input {descriptor, POLLIN, 0};
+        int n = ::ppoll(&input, 1, nullptr, &previous);
+        if (n > 0 || (n < 0 && errno != EINTR)) {
+            ready = true;
+            break;
+        }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return ready;
+}
 
 }  // namespace korven::posix_signals
 

@@ -28,4 +28,10 @@ int terminationSignal();
 // to end is pending.
 bool interrupted();
 
+// Waits until the descriptor has input (or an end or error that a read will
+// report): true. False as soon as interrupted() is true. The caught signals
+// are blocked while the flags are looked at, and the wait unblocks them
+// atomically, so that none can arrive unseen between the look and the wait.
+bool waitForInput(int descriptor);
+
 }  // namespace korven::posix_signals
