@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "platform/line_editor.h"
+#include "platform/posix_line_editor.h"
 #include "platform/platform.h"
 
 namespace korven {

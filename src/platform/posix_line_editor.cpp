@@ -1,4 +1,4 @@
-#include "platform/line_editor.h"
+#include "platform/posix_line_editor.h"
 
 #include "platform/posix_signals.h"
 
