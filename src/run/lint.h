@@ -20,6 +20,8 @@ struct LintWarning {
 //   the call runs the script from that line in a fresh scope;
 // - a GOTO into a DO group from outside it.
 // Only names written out are looked at: GOTO &L and SYSCALL &P are not.
+// ERROR and ATTN actions are code that runs (at an error, at the attention
+// key), though their jumps pass over them: what they name is in use.
 std::vector<LintWarning> lintScript(const Script& script);
 
 }  // namespace korven
