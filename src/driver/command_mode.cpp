@@ -100,6 +100,14 @@ int runCommandMode(Interpreter& in) {
             runInternalCommand(in, word, line);
             continue;
         }
+        // %NAME names a script, as it does in a script's command lines.
+        if (word[0] == '%') {
+            std::string_view name = word.substr(1);
+            std::optional<std::string> found = resolveScript(in, name);
+            runTopLevel(in, found ? *found : std::string(name), line.substr(word.size()));
+            releaseRun(in);
+            continue;
+        }
         std::optional<std::string> path = resolveScript(in, word);
         if (!path) {
             handToInterpreter(in, line);
