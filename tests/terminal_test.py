@@ -252,6 +252,20 @@ CASES = [
         "faster_than": 4,
     },
     {
+        "name": "Ctrl-C at READ gives up the answer, then the routine runs",
+        "files": {"ask.krv": "ATTN WRITE CAUGHT\nWRITENR NAME?\nREAD NAME\nWRITE AFTER [&NAME]\n"},
+        "args": ["ask"],
+        "steps": [("expect", "NAME? "), ("send", b"half"), ("pause", 0.2), ("send", CTRL_C),
+                  ("expect", "CAUGHT"), ("expect", "AFTER []"), ("exit", 0)],
+    },
+    {
+        "name": "Ctrl-C at READ with no routine ends the run",
+        "files": {"ask.krv": "WRITENR NAME?\nREAD NAME\nWRITE AFTER\n"},
+        "args": ["ask"],
+        "steps": [("expect", "NAME? "), ("send", CTRL_C), ("expect", "Attention"), ("exit", 130)],
+        "never": ["AFTER"],
+    },
+    {
         "name": "Ctrl-D at the empty prompt ends korven on a fresh line",
         "steps": [("expect", PROMPT), ("send", CTRL_D), ("exit", 0)],
         "ends_with_newline": True,
