@@ -6,6 +6,7 @@
 #include "conditions/conditions.h"
 #include "expr/evaluator.h"
 #include "interpreter.h"
+#include "text/digits.h"
 #include "text/tokenizer.h"
 
 namespace korven {
@@ -31,11 +32,6 @@ std::string_view systemVariableName(SystemVariable variable) {
 }
 
 namespace {
-
-std::string twoDigits(int value) {
-    char text[3] = {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10), 0};
-    return text;
-}
 
 bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 

@@ -11,94 +11,14 @@
 
 namespace korven {
 
-namespace {
-
-// FNV-1a over the upper-cased bytes, its high bits folded into the low
-// ones that pick the slot.
-std::size_t nameHash(std::string_view name) {
-    std::uint64_t hash = 14695981039346656037u;
-    for (char c : name) {
-        hash ^= byteOf(toUpperAscii(c));
-        hash *= 1099511628211u;
-    }
-    return static_cast<std::size_t>(hash ^ (hash >> 32));
-}
-
-constexpr std::size_t firstSlotCount = 16;
-
-std::string foldedKey(std::string_view name) {
-    std::string key(name);
-    for (char& c : key) c = toUpperAscii(c);
-    return key;
-}
-
-// The stored key is folded already: only the name needs folding.
-bool keyMatches(std::string_view key, std::string_view name) {
-    if (key.size() != name.size()) return false;
-    for (std::size_t i = 0; i < key.size(); ++i) {
-        if (key[i] != toUpperAscii(name[i])) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-std::size_t NameIndex::find(std::string_view name) const {
-    if (slots.empty()) return absent;
-    std::size_t hash = nameHash(name);
-    std::size_t mask = slots.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& slot = slots[i];
-        if (slot.entry == 0) return absent;
-        const Entry& entry = entries[slot.entry - 1];
-        if (slot.hash == hash && keyMatches(entry.key, name)) return entry.position;
-    }
-}
-
-void NameIndex::insert(std::string_view name, std::size_t position) {
-    if (find(name) != absent) return;
-    // At most half the slots are used, so every probe meets an empty one.
-    if ((entries.size() + 1) * 2 > slots.size()) grow();
-    std::size_t hash = nameHash(name);
-    std::size_t mask = slots.size() - 1;
-    std::size_t i = hash & mask;
-    while (slots[i].entry != 0) i = (i + 1) & mask;
-    entries.push_back({foldedKey(name), position});
-    slots[i] = {hash, entries.size()};
-}
-
-void NameIndex::grow() {
-    std::vector<Slot> old = std::move(slots);
-    slots.assign(old.empty() ? firstSlotCount : old.size() * 2, Slot{0, 0});
-    std::size_t mask = slots.size() - 1;
-    for (const Slot& slot : old) {
-        if (slot.entry == 0) continue;
-        std::size_t i = slot.hash & mask;
-        while (slots[i].entry != 0) i = (i + 1) & mask;
-        slots[i] = slot;
-    }
-}
-
-void NameIndex::clear() {
-    entries.clear();
-    // Clearing a large table's slots would cost more than the few calls
-    // that reuse them gain.
-    constexpr std::size_t keptSlots = 1024;
-    if (slots.size() > keptSlots) {
-        slots = {};
-    } else {
-        std::fill(slots.begin(), slots.end(), Slot{0, 0});
-    }
-}
-
 std::shared_ptr<Variable> VariableTable::find(std::string_view name) const {
     const std::shared_ptr<Variable>* handle = findHandle(name);
     return handle ? *handle : nullptr;
 }
 
 const std::shared_ptr<Variable>* VariableTable::findHandle(std::string_view name) const {
-    std::size_t found = index.find(name);
-    return found == NameIndex::absent ? nullptr : &order[found];
+    const std::size_t* found = index.find(name);
+    return found ? &order[*found] : nullptr;
 }
 
 const std::shared_ptr<Variable>& VariableTable::append(std::shared_ptr<Variable> variable) {
@@ -120,9 +40,8 @@ const std::shared_ptr<Variable>& VariableTable::append(std::string_view name) {
 }
 
 void VariableTable::rebind(std::string_view name, std::shared_ptr<Variable> target) {
-    std::size_t position = index.find(name);
-    if (position != NameIndex::absent) {
-        order[position] = std::move(target);
+    if (const std::size_t* position = index.find(name)) {
+        order[*position] = std::move(target);
         return;
     }
     index.insert(name, order.size());
@@ -148,8 +67,8 @@ std::shared_ptr<Variable> AliasTable::find(std::string_view name) const {
 }
 
 const std::shared_ptr<Variable>* AliasTable::findHandle(std::string_view name) const {
-    std::size_t found = index.find(name);
-    return found == NameIndex::absent ? nullptr : &targets[found];
+    const std::size_t* found = index.find(name);
+    return found ? &targets[*found] : nullptr;
 }
 
 void AliasTable::append(std::string_view name, std::shared_ptr<Variable> target) {

@@ -10,37 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "text/name_index.h"
+
 namespace korven {
 
 struct Interpreter;
-
-// Positions by name, the name compared without regard to ASCII case: an
-// open-addressed hash table of a power-of-two size, so that a lookup is a
-// hash, a mask and usually one comparison.
-class NameIndex {
-public:
-    static constexpr std::size_t absent = static_cast<std::size_t>(-1);
-
-    std::size_t find(std::string_view name) const;
-    // A name already present keeps its first position.
-    void insert(std::string_view name, std::size_t position);
-    // Forgets every position; a small table keeps its slots for reuse.
-    void clear();
-
-private:
-    struct Entry {
-        std::string key;
-        std::size_t position;
-    };
-    struct Slot {
-        std::size_t hash;
-        std::size_t entry;   // entry number + 1; 0 for an empty slot
-    };
-    void grow();
-
-    std::vector<Entry> entries;
-    std::vector<Slot> slots;
-};
 
 struct Variable {
     std::string name;     // as first assigned or declared
@@ -75,7 +49,7 @@ public:
 private:
     std::vector<std::shared_ptr<Variable>> order;
     std::vector<std::shared_ptr<Variable>> spare;
-    NameIndex index;
+    NameIndex<std::size_t> index;
 };
 
 // Names standing for variables of another scope: the top-level script's
@@ -95,7 +69,7 @@ public:
 private:
     std::vector<std::string> names;
     std::vector<std::shared_ptr<Variable>> targets;
-    NameIndex index;
+    NameIndex<std::size_t> index;
 };
 
 struct VariableStore {

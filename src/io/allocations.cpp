@@ -35,22 +35,22 @@ bool FileAllocation::closeStream() {
 }
 
 FileAllocation* AllocationList::findAllocation(std::string_view name) {
-    auto found = index.find(name);
-    return found == index.end() ? nullptr : &*found->second;
+    const auto* found = index.find(name);
+    return found ? &**found : nullptr;
 }
 
 FileAllocation& AllocationList::append(FileAllocation allocation) {
     records.push_back(std::move(allocation));
     auto record = std::prev(records.end());
-    index.emplace(record->name, record);
+    index.insert(record->name, record);
     return *record;
 }
 
 void AllocationList::remove(std::string_view name) {
-    auto found = index.find(name);
-    if (found == index.end()) return;
-    records.erase(found->second);
-    index.erase(found);
+    const auto* found = index.find(name);
+    if (!found) return;
+    records.erase(*found);
+    index.erase(name);
 }
 
 std::vector<std::string> AllocationList::names() const {

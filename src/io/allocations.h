@@ -12,6 +12,7 @@
 
 #include "loader/statement.h"
 #include "platform/platform.h"
+#include "text/name_index.h"
 
 namespace korven {
 
@@ -69,7 +70,7 @@ public:
 
 private:
     std::list<FileAllocation> records;   // order of ALLOC
-    FoldedNameMap<std::list<FileAllocation>::iterator> index;   // by name, case folded
+    NameIndex<std::list<FileAllocation>::iterator> index;
 };
 
 // The pending LISTDSI search of the running run.

@@ -16,13 +16,6 @@ constexpr std::array<std::string_view, 11> internalCommandNames{
     "cls", "copy", "dir", "del", "ren", "rename", "cd", "chdir", "type", "time", "date",
 };
 
-std::string_view trimmed(std::string_view text) {
-    std::size_t start = 0, end = text.size();
-    while (start < end && isBlank(text[start])) ++start;
-    while (end > start && isBlank(text[end - 1])) --end;
-    return text.substr(start, end - start);
-}
-
 }  // namespace
 
 bool isInternalCommand(std::string_view word) {
@@ -35,7 +28,7 @@ std::string commandInterpreter(const Interpreter& in) {
 }
 
 int changeDirectoryCommand(Interpreter& in, std::string_view operand) {
-    std::string_view directory = trimmed(operand);
+    std::string_view directory = trimBlanks(operand);
     if (directory.empty()) {
         in.write(in.platform.currentDirectory() + "\n");
         return 0;

@@ -12,6 +12,7 @@
 #include "io/io_statements.h"
 #include "io/operands.h"
 #include "text/char_classes.h"
+#include "text/digits.h"
 
 namespace korven {
 
@@ -44,12 +45,6 @@ char dispositionOf(Interpreter& in, std::string_view words) {
     if (scan.tokenText == "MOD") return 'M';
     raiseCondition(in, 568, Message::UnknownKeyword);
     return 0;
-}
-
-std::string twoDigits(int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d", value);
-    return text;
 }
 
 // The five variables, in this order, from the file found.

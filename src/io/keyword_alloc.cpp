@@ -65,12 +65,6 @@ const KeywordRole* roleOf(const KeywordRole (&table)[n], std::string_view keywor
 
 bool takesValue(Role role) { return role == Role::File || role == Role::Dataset || role == Role::Attributes; }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 Flow commandFailure(Interpreter& in, std::string message) {
     message += '\n';
     in.write(message);
@@ -103,7 +97,7 @@ bool isKeywordAlloc(std::string_view operand) {
 }
 
 bool isKeywordFree(std::string_view operand) {
-    return equalsIgnoreCase(trimmed(operand), "ALL") ||
+    return equalsIgnoreCase(trimBlanks(operand), "ALL") ||
            holdsKeywordOperand(operand, {"F", "FI", "FILE", "DD", "ATTR", "ATTRLIST"});
 }
 
@@ -161,7 +155,7 @@ Flow executeKeywordAlloc(Interpreter& in, std::string_view operand) {
 
 Flow executeKeywordFree(Interpreter& in, std::string_view operand) {
     std::vector<std::string> names;
-    if (equalsIgnoreCase(trimmed(operand), "ALL")) {
+    if (equalsIgnoreCase(trimBlanks(operand), "ALL")) {
         names = in.allocations.names();
     } else {
         KeywordOperands read = readKeywordOperands(operand);

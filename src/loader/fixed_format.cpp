@@ -1,7 +1,7 @@
 #include "loader/fixed_format.h"
 
-#include "text/char_classes.h"
 #include "loader/script_reader.h"
+#include "text/char_classes.h"
 
 namespace korven {
 
@@ -53,12 +53,6 @@ Columns columnsOf(std::string_view line) {
         ++columns.count;
     }
     return columns;
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
 }
 
 // One to eight letters and digits, at least two of them digits.
@@ -127,7 +121,7 @@ bool looksFixedFormat(std::string_view bytes) {
     forEachLine(bytes, [&](std::string_view line, bool) {
         Columns columns = columnsOf(line);
         if (columns.count > recordColumns) return fixed = false;
-        std::string_view tail = trimmed(line.substr(columns.tailStart));
+        std::string_view tail = trimBlanks(line.substr(columns.tailStart));
         if (tail.empty()) return true;
         if (isSequenceField(tail)) return sequenceSeen = true;
         return fixed = isNeutralTail(line, tail, columns.tailStart);

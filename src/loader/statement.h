@@ -9,8 +9,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "text/name_index.h"
 
 namespace korven {
 
@@ -91,48 +92,11 @@ struct Label {
     StatementIndex statement = noStatement;
 };
 
-// Upper-cases ASCII letters only.
-std::string upperCased(std::string_view text);
-
-constexpr char foldedLetter(char c) {
-    // Without a branch: hashing and comparing names folds every byte.
-    unsigned char byte = static_cast<unsigned char>(c);
-    return static_cast<char>(byte ^ (static_cast<unsigned>(byte - 'a') < 26u ? 0x20u : 0u));
-}
-
-// Hash and equality of names without regard to the case of ASCII letters,
-// for indexes keyed by name: a lookup takes the name as written, with no
-// upper-cased copy, and finds every spelling of it.
-struct FoldedNameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const noexcept {
-        std::size_t hash = 14695981039346656037ULL;
-        for (char c : name) hash = (hash ^ static_cast<unsigned char>(foldedLetter(c))) * 1099511628211ULL;
-        return hash;
-    }
-};
-
-struct FoldedNameEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view left, std::string_view right) const noexcept {
-        if (left.size() != right.size()) return false;
-        // Names are mostly written in the case they were stored in.
-        if (left == right) return true;
-        for (std::size_t i = 0; i < left.size(); ++i) {
-            if (foldedLetter(left[i]) != foldedLetter(right[i])) return false;
-        }
-        return true;
-    }
-};
-
-template <typename Value>
-using FoldedNameMap = std::unordered_map<std::string, Value, FoldedNameHash, FoldedNameEqual>;
-
 struct Script {
     std::vector<Statement> statementList;    // list order; next links follow it
     StatementIndex head = noStatement;
     std::vector<Label> labelList;            // order of definition
-    FoldedNameMap<std::size_t> labelIndex;   // by name, case folded
+    NameIndex<std::size_t> labelIndex;       // position in labelList
     std::string invokedName;                 // the name the script was run by
     bool fixedFormat = false;                // read with columns 73 to 80 cut away
 

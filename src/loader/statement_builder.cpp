@@ -169,13 +169,12 @@ Builder::Next Builder::step(LoadFrame& frame, bool childLoaded) {
 
 bool Builder::takeLabel(StatementContext& statement, std::string_view name) {
     auto& script = in.script;
-    std::string key = upperCased(name);
-    if (script.labelIndex.count(key) != 0) {
+    if (script.labelIndex.contains(name)) {
         reportAtStatement(in, statement.number, "'" + std::string(name) + "' is a duplicate label.");
         fail();
         return false;
     }
-    script.labelIndex.emplace(std::move(key), script.labelList.size());
+    script.labelIndex.insert(name, script.labelList.size());
     script.labelList.push_back(Label{std::string(name), noStatement});
     waitingLabels.push_back(script.labelList.size() - 1);
     statement.labelled = true;

@@ -1,7 +1,6 @@
 #include "platform/fake_platform.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 #include <string_view>
 
@@ -63,12 +62,6 @@ private:
     bool fails;
 };
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 // "*" and "?" without regard to case, enough for the tests' patterns.
 bool wildcardMatch(std::string_view pattern, std::string_view name) {
     if (pattern.empty()) return name.empty();
@@ -79,7 +72,7 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
         return false;
     }
     if (name.empty()) return false;
-    if (pattern[0] != '?' && !equalIgnoringCase(pattern.substr(0, 1), name.substr(0, 1))) return false;
+    if (pattern[0] != '?' && !sameFileNameIgnoringCase(pattern.substr(0, 1), name.substr(0, 1))) return false;
     return wildcardMatch(pattern.substr(1), name.substr(1));
 }
 
@@ -229,7 +222,7 @@ std::vector<FileEntry> FakePlatform::findFiles(std::string_view pattern) {
     std::string directory = full.substr(0, slash + 1);
     std::string last = full.substr(slash + 1);
     for (const auto& [path, content] : files) {
-        if (path.size() <= directory.size() || !equalIgnoringCase(path.substr(0, directory.size()), directory)) continue;
+        if (path.size() <= directory.size() || !sameFileNameIgnoringCase(path.substr(0, directory.size()), directory)) continue;
         std::string name = path.substr(directory.size());
         if (name.find('/') != std::string::npos || name[0] == '.') continue;
         if (last != "*.*" && !wildcardMatch(last, name)) continue;

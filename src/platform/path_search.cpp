@@ -17,13 +17,6 @@ std::string withSlashes(std::string_view name) {
     return path;
 }
 
-char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return foldCase(x) == foldCase(y); });
-}
-
 std::string joined(const std::string& directory, std::string_view name) {
     if (directory.empty()) return std::string(name);
     if (directory.back() == '/') return directory + std::string(name);
@@ -38,13 +31,19 @@ std::optional<std::string> matchComponent(Platform& platform, const std::string&
     if (component == "." || component == ".." || platform.exists(exact)) return exact;
     std::optional<std::string> best;
     for (std::string& name : platform.listDirectory(directory)) {
-        if (sameIgnoringCase(name, component) && (!best || name < *best)) best = std::move(name);
+        if (sameFileNameIgnoringCase(name, component) && (!best || name < *best)) best = std::move(name);
     }
     if (!best) return std::nullopt;
     return joined(directory, *best);
 }
 
 }  // namespace
+
+bool sameFileNameIgnoringCase(std::string_view a, std::string_view b) {
+    auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
+}
 
 std::optional<std::string> Platform::resolvePath(std::string_view name) {
     std::string path = withSlashes(name);

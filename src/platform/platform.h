@@ -189,6 +189,10 @@ public:
     virtual int terminationStatus() { return 0; }
 };
 
+// File names compare without regard to ASCII case (the platform's own
+// fold: it sits below the interpreter's text layer).
+bool sameFileNameIgnoringCase(std::string_view a, std::string_view b);
+
 // Tries "DIRECTORY/name" for each entry of the ":"-separated search list in
 // order, an empty entry standing for the current directory; gives the
 // first answer of accept that is not nullopt.

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "loader/statement.h"
+#include "text/name_index.h"
 
 namespace korven {
 
@@ -22,18 +22,18 @@ struct ParameterRecord {
 struct Declaration {
     std::vector<ParameterRecord> positionals;
     std::vector<ParameterRecord> keywords;
-    std::unordered_map<std::string, std::size_t> keywordIndex;   // upper-cased name
+    NameIndex<std::size_t> keywordIndex;   // position in keywords
 
     bool empty() const { return positionals.empty() && keywords.empty(); }
 
     const ParameterRecord* findKeyword(std::string_view name) const {
-        auto found = keywordIndex.find(upperCased(name));
-        return found == keywordIndex.end() ? nullptr : &keywords[found->second];
+        const std::size_t* found = keywordIndex.find(name);
+        return found ? &keywords[*found] : nullptr;
     }
 
     void addKeyword(ParameterRecord record) {
         // A keyword declared twice binds through its first declaration.
-        keywordIndex.emplace(upperCased(record.name), keywords.size());
+        keywordIndex.insert(record.name, keywords.size());
         keywords.push_back(std::move(record));
     }
 };

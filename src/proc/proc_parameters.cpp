@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "conditions/conditions.h"
+#include "exec/record_forms.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
-#include "exec/record_forms.h"
 #include "proc/proc_declaration.h"
 #include "proc/proc_statements.h"
 #include "text/char_classes.h"
@@ -121,7 +121,7 @@ public:
 
     void bind() {
         if (!keepCase) {
-            for (char& c : text) c = foldedLetter(c);
+            for (char& c : text) c = toUpperAscii(c);
         }
         pos = skipBlanksFrom(text, 0);
         if (declaration.positionals.size() == 1 && declaration.keywords.empty()) {

@@ -115,13 +115,13 @@ std::vector<LintWarning> lintScript(const Script& script) {
     std::vector<LintWarning> warnings;
     const std::vector<Statement>& records = script.statementList;
     std::unordered_set<std::string_view> gotoTargets;
-    FoldedNameMap<int> calledAt;   // label -> number of the first SYSCALL naming it
+    NameIndex<int> calledAt;   // label -> number of the first SYSCALL naming it
     for (const Statement& record : records) {
         if (record.type == StatementType::Goto) {
             std::string_view label = namedLabel(record.text);
             if (const Label* found = script.findLabel(label)) gotoTargets.insert(found->name);
         } else if (record.type == StatementType::Syscall) {
-            calledAt.emplace(std::string(namedLabel(record.text)), record.number);
+            calledAt.insert(namedLabel(record.text), record.number);
         }
     }
 
@@ -147,10 +147,10 @@ std::vector<LintWarning> lintScript(const Script& script) {
     }
 
     for (const Label& label : script.labelList) {
-        auto call = calledAt.find(label.name);
-        if (call == calledAt.end() || gotoTargets.count(label.name) != 0) continue;
+        const int* call = calledAt.find(label.name);
+        if (!call || gotoTargets.count(label.name) != 0) continue;
         if (records[label.statement].type == StatementType::Proc) continue;
-        warnings.push_back({call->second, "SYSCALL " + label.name + " calls a label that is no PROC"});
+        warnings.push_back({*call, "SYSCALL " + label.name + " calls a label that is no PROC"});
     }
     std::stable_sort(warnings.begin(), warnings.end(),
                      [](const LintWarning& a, const LintWarning& b) { return a.number < b.number; });

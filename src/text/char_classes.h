@@ -2,6 +2,11 @@
 // Character classes of CLIST text, decided on the byte as unsigned. Bytes
 // 0x80 to 0xFF are neither blanks, digits nor letters.
 
+#include <cstddef>
+#include <string_view>
+
+#include "text/case_fold.h"
+
 namespace korven {
 
 constexpr unsigned char byteOf(char c) { return static_cast<unsigned char>(c); }
@@ -54,7 +59,13 @@ inline constexpr DelimiterTable delimiterTable{};
 constexpr bool isDelimiter(char c) { return delimiterTable.delimiter[byteOf(c)]; }
 constexpr RunEnd runEndAt(char c) { return delimiterTable.runEnd[byteOf(c)]; }
 
-constexpr char toUpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-constexpr char toLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+// The text without the blanks before and after it.
+constexpr std::string_view trimBlanks(std::string_view text) {
+    std::size_t first = 0;
+    while (first < text.size() && isBlank(text[first])) ++first;
+    std::size_t last = text.size();
+    while (last > first && isBlank(text[last - 1])) --last;
+    return text.substr(first, last - first);
+}
 
 }  // namespace korven

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "text/case_fold.h"
 #include "text/char_classes.h"
 
 namespace korven {
@@ -54,14 +55,5 @@ bool standsAsOperator(const Tokenizer& scan);
 // True when the current token can end an operand, so that a word operator
 // may follow it.
 bool endsOperand(const Tokenizer& scan);
-
-// Compares without regard to the case of ASCII letters.
-inline bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (toUpperAscii(a[i]) != toUpperAscii(b[i])) return false;
-    }
-    return true;
-}
 
 }  // namespace korven
