@@ -5,6 +5,7 @@
 
 #include "conditions/conditions.h"
 #include "exec/attention.h"
+#include "exec/compiled_records.h"
 #include "exec/exec_statements.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
@@ -198,6 +199,26 @@ bool pastStepLimit(Interpreter& in) {
 constexpr bool pastStepLimit(Interpreter&) { return false; }
 #endif
 
+// The compiled form where it covers the record; otherwise the statement
+// operation, with the keyword read. Records that carry only block structure
+// read no token at all.
+Flow runRecord(Interpreter& in, Statement& statement) {
+    switch (statement.type) {
+    case StatementType::Jump: return Flow::continueAt(statement.target);
+    case StatementType::Landing:
+    case StatementType::IfMarker:
+        return Flow::advance();
+    default:
+        break;
+    }
+    if (mayBeCompiled(statement.type)) {
+        if (std::optional<Flow> flow = runCompiledRecord(in, statement)) return *flow;
+    }
+    Tokenizer scan(statement.text);
+    scan.nextToken();
+    return dispatch(in, statement, scan);
+}
+
 // Runs one record; gives the record to run next (noStatement: the run ends).
 StatementIndex runStatement(Interpreter& in, StatementIndex position) {
     in.exec.errorPosition = ErrorPosition::CurrentStatement;
@@ -207,9 +228,7 @@ StatementIndex runStatement(Interpreter& in, StatementIndex position) {
         in.write(statement.text);
         in.write("\n");
     }
-    Tokenizer scan(statement.text);
-    scan.nextToken();
-    Flow flow = dispatch(in, statement, scan);
+    Flow flow = runRecord(in, statement);
     switch (flow.kind) {
     case Flow::Kind::Advance:
         // Looked up again: a nested script sets the statement list aside

@@ -2,14 +2,30 @@
 // The forms kept with a record once it has run: derived from its text, so
 // that running it again reads the text no more.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
+#include "expr/compiled_expression.h"
 #include "loader/statement.h"
 #include "proc/proc_declaration.h"
 
 namespace korven {
 
+// SET, IF, the WHILE and UNTIL tests and the step of an iterative DO over
+// integers, compiled at their first run.
+struct CompiledRecord {
+    enum class State : std::uint8_t { Untried, Compiled, Refused };
+    State state = State::Untried;
+    bool capitalized = false;             // the text's state when compiled
+    std::uint8_t missesInARow = 0;        // runs the values sent to the textual path
+    std::size_t operandOffset = 0;        // where the compiled expression starts in the text
+    std::optional<CompiledExpression> expression;
+    BoundReference variable;              // SET's target, DO's control variable
+};
+
 struct RecordForms {
+    CompiledRecord compiled;
     // PROC: the declaration, read from the text as capitalized or not.
     std::unique_ptr<Declaration> declaration;
     bool declarationCapitalized = false;

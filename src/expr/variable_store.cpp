@@ -1,9 +1,11 @@
 #include "expr/variable_store.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 
 #include "conditions/conditions.h"
+#include "expr/evaluator.h"
 #include "expr/system_variables.h"
 #include "interpreter.h"
 #include "text/char_classes.h"
@@ -22,6 +24,7 @@ const std::shared_ptr<Variable>* VariableTable::findHandle(std::string_view name
 }
 
 const std::shared_ptr<Variable>& VariableTable::append(std::shared_ptr<Variable> variable) {
+    generationSetAside = 0;
     index.insert(variable->name, order.size());
     order.push_back(std::move(variable));
     return order.back();
@@ -40,6 +43,7 @@ const std::shared_ptr<Variable>& VariableTable::append(std::string_view name) {
 }
 
 void VariableTable::rebind(std::string_view name, std::shared_ptr<Variable> target) {
+    generationSetAside = 0;
     if (const std::size_t* position = index.find(name)) {
         order[*position] = std::move(target);
         return;
@@ -49,12 +53,14 @@ void VariableTable::rebind(std::string_view name, std::shared_ptr<Variable> targ
 }
 
 void VariableTable::clear() {
+    generationSetAside = 0;
     constexpr std::size_t keptRecords = 64;
     for (std::shared_ptr<Variable>& variable : order) {
         if (spare.size() == keptRecords) break;
         if (variable.use_count() != 1) continue;
         variable->value.clear();
         variable->hasValue = false;
+        variable->numberState = NumberState::Unknown;
         spare.push_back(std::move(variable));
     }
     order.clear();
@@ -98,6 +104,7 @@ void VariableStore::giveBackTable(VariableTable table) {
 }
 
 void VariableStore::clear() {
+    namesChanged();
     localVariables.clear();
     globalAliases.clear();
     globalDeclarations.clear();
@@ -121,6 +128,28 @@ const std::shared_ptr<Variable>* findVisible(const VariableStore& store, std::st
 }
 
 }  // namespace
+
+const std::shared_ptr<Variable>* findVisibleVariable(const VariableStore& store, std::string_view name) {
+    return findVisible(store, name);
+}
+
+NumberState numberStateOf(Variable& variable) {
+    if (variable.numberState == NumberState::Unknown) {
+        bool integer = variable.hasValue && isInteger(variable.value);
+        variable.numberState = integer ? NumberState::Integer : NumberState::NotInteger;
+        if (integer) variable.number = toInteger(variable.value);
+    }
+    return variable.numberState;
+}
+
+void assignNumber(Variable& variable, std::int32_t number) {
+    char digits[16];
+    auto written = std::to_chars(digits, digits + sizeof digits, number);
+    variable.value.assign(digits, static_cast<std::size_t>(written.ptr - digits));
+    variable.hasValue = true;
+    variable.numberState = NumberState::Integer;
+    variable.number = number;
+}
 
 bool assignmentOutlivesScope(const VariableStore& store, std::string_view name) {
     return !store.localVariables.contains(name) &&
@@ -152,9 +181,13 @@ const std::shared_ptr<Variable>* assignVariable(Interpreter& in, std::string_vie
     settleMirrors(in, name);
     // The table's own handle: an assignment takes no share of the record.
     const std::shared_ptr<Variable>* handle = findVisible(in.store, name);
-    if (!handle) handle = &in.store.localVariables.append(name);
+    if (!handle) {
+        handle = &in.store.localVariables.append(name);
+        in.store.namesChanged();
+    }
     (*handle)->value.assign(value);
     (*handle)->hasValue = true;
+    (*handle)->numberState = NumberState::Unknown;
     return handle;
 }
 

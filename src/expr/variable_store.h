@@ -5,6 +5,7 @@
 // lookup neither scans nor builds an upper-cased copy of the name.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,10 +17,20 @@ namespace korven {
 
 struct Interpreter;
 
+// What a variable's text reads as where a number is expected, kept beside
+// the text once it has been worked out.
+enum class NumberState : std::uint8_t {
+    Unknown,      // not worked out since the text last changed
+    Integer,      // an optional "-" and digits: number is its value
+    NotInteger,   // anything else
+};
+
 struct Variable {
     std::string name;     // as first assigned or declared
     std::string value;
     bool hasValue = false;
+    NumberState numberState = NumberState::Unknown;
+    std::int32_t number = 0;
 };
 
 // A list of variables in order of creation, indexed by upper-cased name.
@@ -41,6 +52,10 @@ public:
     // From now on the name stands for the record of another scope: reading
     // and assigning it reach that variable (SYSREF).
     void rebind(std::string_view name, std::shared_ptr<Variable> target);
+    // The store's generation of names when this table was set aside for a
+    // call; any change to the table since clears it, so that putting the
+    // table back cannot take back a generation that no longer holds.
+    std::uint64_t generationSetAside = 0;
     // Empties the table. Records that nothing else holds are kept for the
     // next variables, so a table reused for call after call allocates
     // nothing once it has grown.
@@ -80,6 +95,14 @@ struct VariableStore {
     // The local variables of the caller while a procedure runs, which
     // SYSREF reaches; nullptr outside procedures.
     VariableTable* callerVariables = nullptr;
+    // Names the store's current state of names: it changes whenever a name
+    // may come to stand for another record (a new variable, declaration or
+    // alias, a scope set aside or put back), so that a handle found under a
+    // generation stays right while the generation does. A scope put back
+    // takes its generation back; no two states ever share one.
+    std::uint64_t generation = 0;
+    std::uint64_t lastGeneration = 0;
+    void namesChanged() { generation = ++lastGeneration; }
 
     void clear();
     // Local tables of calls that have ended, emptied, for the next calls.
@@ -95,6 +118,15 @@ std::string lookupVariable(Interpreter& in, std::string_view name);
 // The same without a copy: a view of the variable's value, or of scratch
 // holding a system variable's. It stays valid until the next assignment.
 std::string_view variableValue(Interpreter& in, std::string_view name, std::string& scratch);
+// The handle of the variable that name reaches in the current scope (no
+// system variable), or nullptr.
+const std::shared_ptr<Variable>* findVisibleVariable(const VariableStore& store, std::string_view name);
+// The variable's text read as a number, worked out once per text.
+NumberState numberStateOf(Variable& variable);
+// Writes a computed number into a variable found by findVisibleVariable, as
+// assignVariable would with its decimal text.
+void assignNumber(Variable& variable, std::int32_t number);
+
 // Whether assigning name in the current scope writes a variable that
 // outlives the scope: the target of an alias, or a named global.
 bool assignmentOutlivesScope(const VariableStore& store, std::string_view name);

@@ -66,6 +66,7 @@ void Builder::declareGlobals(StatementContext& statement) {
             return false;
         }
         store.globalAliases.append(name, store.globalDeclarations.targetAt(position));
+        store.namesChanged();
         return true;
     });
 }
@@ -84,6 +85,7 @@ void Builder::declareNamedGlobals(StatementContext& statement) {
             return false;
         }
         store.namedGlobals.append(name);
+        store.namesChanged();
         assignVariable(in, name, "");
         return true;
     });

@@ -24,6 +24,7 @@ void resetForLoad(Interpreter& in) {
     in.store.localVariables.clear();
     in.store.globalAliases.clear();
     in.store.namedGlobals.clear();
+    in.store.namesChanged();
     in.options = ControlOptions{};
     in.exec.currentStatement = noStatement;
 }

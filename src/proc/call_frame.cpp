@@ -35,6 +35,8 @@ void saveCallFrame(Interpreter& in, CallFrame& frame) {
     frame.attn = in.exec.attn;
     frame.localVariables = std::move(in.store.localVariables);
     in.store.localVariables = in.store.takeTable();
+    frame.localVariables.generationSetAside = in.store.generation;
+    in.store.namesChanged();
     frame.datasetSearch = std::move(in.datasetSearch);
     in.datasetSearch = DatasetSearch{};
 }
@@ -51,7 +53,13 @@ void restoreCallFrame(Interpreter& in, CallFrame& frame) {
     in.exec.inErrorRoutine = frame.inErrorRoutine;
     in.exec.attn = frame.attn;
     in.store.giveBackTable(std::move(in.store.localVariables));
+    std::uint64_t setAside = frame.localVariables.generationSetAside;
     in.store.localVariables = std::move(frame.localVariables);
+    if (setAside != 0) {
+        in.store.generation = setAside;
+    } else {
+        in.store.namesChanged();
+    }
     in.datasetSearch = std::move(frame.datasetSearch);
 }
 
@@ -63,6 +71,7 @@ void saveScriptFrame(Interpreter& in, ScriptFrame& frame) {
     in.store.globalAliases.clear();
     frame.namedGlobals = std::move(in.store.namedGlobals);
     in.store.namedGlobals.clear();
+    in.store.namesChanged();
 }
 
 void restoreScriptFrame(Interpreter& in, ScriptFrame& frame) {

@@ -42,6 +42,7 @@ void exposeTopLevelGlobals(Interpreter& in) {
     if (in.exec.nestingLevel != 0) return;
     if (in.store.globalAliases.size() == in.store.globalDeclarations.size()) return;
     in.store.globalAliases = in.store.globalDeclarations;
+    in.store.namesChanged();
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ Flow executeSysref(Interpreter& in, Tokenizer& scan) {
         std::string target = own && own->hasValue ? own->value : std::string();
         if (!caller || !isVariableName(target)) raiseCondition(in, invalidReferenceCode, Message::ProcInvalidVariable);
         in.store.localVariables.rebind(parameter, callerVariable(in, *caller, target));
+        in.store.namesChanged();
     }
     return Flow::advance();
 }

@@ -1,0 +1,253 @@
+// The compiled forms of SET, IF, the WHILE and UNTIL tests and the DO step.
+//
+// A form is made from the record's text at its first run. It covers the
+// record only while the values it reads are integers that substitution
+// would insert as single numbers; any other value, a division by zero, a
+// pass limit of 0, a target or control variable not created yet, sends the
+// record through its statement operation, the textual path, which raises
+// what the text calls for. A record whose values keep doing so stops trying.
+//
+// Built with KORVEN_CHECK_FAST_PATHS, every record the form runs is also
+// worked out through the textual path, and any difference aborts.
+#include "exec/compiled_records.h"
+
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "exec/exec_text.h"
+#include "exec/record_forms.h"
+#include "expr/evaluator.h"
+#include "expr/substitution.h"
+#include "expr/variable_store.h"
+#include "interpreter.h"
+#include "text/tokenizer.h"
+
+#ifdef KORVEN_CHECK_FAST_PATHS
+#include <cstdio>
+#include <cstdlib>
+#include "conditions/conditions.h"
+#endif
+
+namespace korven {
+
+namespace {
+
+// After this many runs in a row that its values sent to the textual path,
+// a record keeps to the textual path.
+constexpr std::uint8_t missesBeforeGivingUp = 16;
+
+std::string numberText(std::int32_t value) {
+    char digits[16];
+    auto written = std::to_chars(digits, digits + sizeof digits, value);
+    return std::string(digits, static_cast<std::size_t>(written.ptr - digits));
+}
+
+// Where the operand of IF, WHILE and UNTIL starts, as their operations read
+// it: after the keyword and the blanks that follow it.
+std::size_t operandAfterKeyword(const Statement& statement) {
+    Tokenizer scan(statement.text);
+    scan.nextToken();
+    scan.skipBlanks();
+    return scan.scanCursor;
+}
+
+std::string_view operandOf(const Statement& statement, const CompiledRecord& record) {
+    return std::string_view(statement.text).substr(record.operandOffset);
+}
+
+// SET NAME = expression, with a target name that substitution leaves as it
+// is (no "&", no byte that could be a marker).
+bool compileSet(const Statement& statement, CompiledRecord& record) {
+    Tokenizer scan(statement.text);
+    scan.nextToken();
+    scan.skipBlanks();
+    std::string_view text = scan.text;
+    std::size_t start = scan.scanCursor;
+    std::size_t end = start;
+    while (end < text.size() && text[end] != '=' && !isBlank(text[end])) {
+        if (text[end] == '&' || text[end] == '\0' || byteOf(text[end]) >= 0x80) return false;
+        ++end;
+    }
+    if (end == start) return false;
+    std::optional<BoundReference> target = bindableName(text.substr(start, end - start));
+    if (!target || target->kind != BoundReference::Kind::Variable) return false;
+    scan.scanCursor = end;
+    scan.nextToken();
+    if (!(scan.tokenText == "=" || equalsIgnoreCase(scan.tokenText, "EQ"))) return false;
+    scan.skipBlanks();
+    record.operandOffset = scan.scanCursor;
+    record.expression = CompiledExpression::compile(operandOf(statement, record));
+    record.variable = std::move(*target);
+    return record.expression.has_value();
+}
+
+bool compileRecord(const Statement& statement, CompiledRecord& record) {
+    switch (statement.type) {
+    case StatementType::Set:
+        return compileSet(statement, record);
+    case StatementType::If:
+    case StatementType::WhileTest:
+    case StatementType::UntilTest:
+        record.operandOffset = operandAfterKeyword(statement);
+        record.expression = CompiledExpression::compile(operandOf(statement, record));
+        return record.expression.has_value();
+    case StatementType::DoIteration: {
+        std::optional<BoundReference> control = bindableName(statement.text);
+        if (!control || control->kind != BoundReference::Kind::Variable) return false;
+        record.variable = std::move(*control);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+CompiledRecord* compiledFormOf(Statement& statement) {
+    CompiledRecord& record = recordForms(statement).compiled;
+    if (record.state == CompiledRecord::State::Untried || record.capitalized != statement.capitalized) {
+        record = CompiledRecord{};
+        record.capitalized = statement.capitalized;
+        record.state = compileRecord(statement, record) ? CompiledRecord::State::Compiled
+                                                        : CompiledRecord::State::Refused;
+    }
+    return record.state == CompiledRecord::State::Compiled ? &record : nullptr;
+}
+
+std::nullopt_t miss(CompiledRecord& record) {
+    if (++record.missesInARow >= missesBeforeGivingUp) record.state = CompiledRecord::State::Refused;
+    return std::nullopt;
+}
+
+// ---- The check against the textual path ---------------------------------
+
+#ifdef KORVEN_CHECK_FAST_PATHS
+[[noreturn]] void reportDifference(const Statement& statement, std::string_view compiled, std::string_view textual) {
+    std::fprintf(stderr, "korven: compiled and textual paths differ at statement %d (%.*s): %.*s against %.*s\n",
+                 statement.number, static_cast<int>(statement.text.size()), statement.text.data(),
+                 static_cast<int>(compiled.size()), compiled.data(), static_cast<int>(textual.size()),
+                 textual.data());
+    std::abort();
+}
+
+// The operand substituted and evaluated as the statement operation does;
+// an error there is a difference too.
+void checkAgainstTextualValue(Interpreter& in, const Statement& statement, std::string_view operand,
+                              std::string_view compiled) {
+    std::string textual;
+    try {
+        textual = substitute(in, operand, Evaluate::Yes);
+    } catch (const ConditionRaised& raised) {
+        reportDifference(statement, compiled, "condition code " + std::to_string(raised.code));
+    }
+    if (statement.type == StatementType::Set && !in.options.asis) upperCaseInPlace(textual);
+    if (textual != compiled) reportDifference(statement, compiled, textual);
+}
+
+#endif
+
+// ---- Running -------------------------------------------------------------
+
+std::optional<Flow> runSet(Interpreter& in, Statement& statement, CompiledRecord& record) {
+    std::optional<std::int32_t> value = record.expression->evaluate(in);
+    if (!value) return miss(record);
+    Variable* target = record.variable.bind(in);
+    if (!target) return miss(record);
+    record.missesInARow = 0;
+#ifdef KORVEN_CHECK_FAST_PATHS
+    checkAgainstTextualValue(in, statement, operandOf(statement, record), numberText(*value));
+#endif
+    assignNumber(*target, *value);
+    if (in.options.conlist) in.write(traceLine("SET ", record.variable.name, "=" + target->value));
+    (void)statement;
+    return Flow::advance();
+}
+
+// IF, WHILE and UNTIL: whether the condition holds, or nullopt.
+std::optional<bool> condition(Interpreter& in, Statement& statement, CompiledRecord& record,
+                              std::string_view traceWord) {
+    std::optional<std::int32_t> value = record.expression->evaluate(in);
+    if (!value) return miss(record);
+    record.missesInARow = 0;
+#ifdef KORVEN_CHECK_FAST_PATHS
+    checkAgainstTextualValue(in, statement, operandOf(statement, record), numberText(*value));
+#endif
+    if (in.options.conlist) in.write(traceLine(traceWord, numberText(*value)));
+    (void)statement;
+    return *value == 1;
+}
+
+std::int32_t wrappingAdd(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+bool passedLimit(std::int32_t value, std::int32_t limit, std::int32_t increment) {
+    return increment >= 0 ? value > limit : value < limit;
+}
+
+std::optional<Flow> runDoStep(Interpreter& in, Statement& step, CompiledRecord& record) {
+    Variable* control = record.variable.bind(in);
+    if (!control) return miss(record);
+    record.missesInARow = 0;
+    // Text that is no number counts from its leading digits.
+    std::int32_t current = numberStateOf(*control) == NumberState::Integer ? control->number
+                                                                          : toInteger(control->value);
+    std::int32_t value = wrappingAdd(current, step.increment);
+#ifdef KORVEN_CHECK_FAST_PATHS
+    std::string textual = std::to_string(wrappingAdd(toInteger(lookupVariable(in, step.text)), step.increment));
+    if (textual != numberText(value)) reportDifference(step, numberText(value), textual);
+#endif
+    assignNumber(*control, value);
+    if (in.options.conlist) in.write(traceLine(step.text, "=", control->value));
+    if (passedLimit(value, step.limit, step.increment)) return Flow::continueAt(step.target);
+    return Flow::advance();
+}
+
+}  // namespace
+
+bool mayBeCompiled(StatementType type) {
+    switch (type) {
+    case StatementType::Set:
+    case StatementType::If:
+    case StatementType::WhileTest:
+    case StatementType::UntilTest:
+    case StatementType::DoIteration:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<Flow> runCompiledRecord(Interpreter& in, Statement& statement) {
+    // With no pass allowed, substitution leaves every reference as written.
+    if (in.exec.scanLimit <= 0) return std::nullopt;
+    CompiledRecord* record = compiledFormOf(statement);
+    if (!record) return std::nullopt;
+    switch (statement.type) {
+    case StatementType::Set:
+        return runSet(in, statement, *record);
+    case StatementType::If: {
+        std::optional<bool> holds = condition(in, statement, *record, "IF ");
+        if (!holds) return std::nullopt;
+        //   If  Jump->A  THEN-clause...
+        StatementIndex jump = statement.next;
+        if (!*holds || jump == noStatement) return Flow::advance();
+        return Flow::continueAt(in.statement(jump).next);
+    }
+    case StatementType::WhileTest:
+    case StatementType::UntilTest: {
+        bool whileTest = statement.type == StatementType::WhileTest;
+        std::optional<bool> holds = condition(in, statement, *record, whileTest ? "WHILE " : "UNTIL ");
+        if (!holds) return std::nullopt;
+        if (*holds) return Flow::advance();
+        return Flow::continueAt(statement.target);
+    }
+    case StatementType::DoIteration:
+        return runDoStep(in, statement, *record);
+    default:
+        return std::nullopt;
+    }
+}
+
+}  // namespace korven

@@ -1,0 +1,21 @@
+#pragma once
+// Runs a record through its compiled form where it has one and the values
+// at hand allow it; the statement operations are the textual path.
+
+#include <optional>
+
+#include "exec/flow.h"
+#include "loader/statement.h"
+
+namespace korven {
+
+struct Interpreter;
+
+// Whether records of this type may have a compiled form.
+bool mayBeCompiled(StatementType type);
+
+// The record's flow, or nullopt when it must run through its statement
+// operation (no compiled form, or values its form does not cover).
+std::optional<Flow> runCompiledRecord(Interpreter& in, Statement& statement);
+
+}  // namespace korven

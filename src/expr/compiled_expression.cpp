@@ -1,0 +1,463 @@
+#include "expr/compiled_expression.h"
+
+#include <array>
+
+#include "expr/builtins.h"
+#include "expr/system_variables.h"
+#include "expr/variable_store.h"
+#include "interpreter.h"
+#include "text/char_classes.h"
+#include "text/tokenizer.h"
+
+namespace korven {
+
+namespace {
+
+// ---- Reading the text ------------------------------------------------
+
+enum class Lexeme : std::uint8_t {
+    End, Number, Reference, Plus, Minus, Times, Slash, DoubleSlash, DoubleStar,
+    Open, Close, Comparison, And, Or,
+};
+
+struct Token {
+    Lexeme lexeme;
+    CompiledStep comparison = CompiledStep::Equal;   // of a Comparison
+    std::string_view text = {};                       // Number digits, Reference name
+};
+
+// Bytes that may stand beside a reference or a number without joining it:
+// once a value is inserted, the text must still break into the same tokens.
+bool separates(char c) {
+    switch (c) {
+    case ' ': case '\t': case '\r': case '+': case '-': case '*': case '/':
+    case '=': case '(': case ')': case '<': case '>': case '^': case '|':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Reads the text into tokens as the tokenizer would read the substituted
+// text; false for anything outside the compiled shape.
+bool readTokens(std::string_view text, std::vector<Token>& tokens) {
+    std::size_t pos = 0;
+    auto at = [&](std::size_t i) { return i < text.size() ? text[i] : '\0'; };
+    while (true) {
+        while (at(pos) == ' ' || at(pos) == '\t' || at(pos) == '\r') ++pos;
+        if (pos >= text.size()) break;
+        char c = text[pos];
+        if (c == '&') {
+            if (at(pos + 1) == '&') {
+                // "&&" becomes a byte that only a delimiter keeps from
+                // joining the number before it.
+                if (pos > 0 && !separates(text[pos - 1])) return false;
+                if (isNameChar(at(pos + 2)) || at(pos + 2) == '&') return false;
+                tokens.push_back({Lexeme::And});
+                pos += 2;
+                continue;
+            }
+            if (!isNameStart(at(pos + 1))) return false;
+            if (pos > 0 && !separates(text[pos - 1])) return false;
+            std::size_t end = pos + 1;
+            while (isNameChar(at(end))) ++end;
+            if (end < text.size() && !separates(text[end])) return false;
+            tokens.push_back({Lexeme::Reference, CompiledStep::Equal, text.substr(pos + 1, end - pos - 1)});
+            pos = end;
+            continue;
+        }
+        if (isDigit(c)) {
+            std::size_t end = pos;
+            while (end < text.size() && !isDelimiter(text[end])) {
+                if (!isDigit(text[end])) return false;
+                ++end;
+            }
+            if (end < text.size() && !separates(text[end])) return false;
+            tokens.push_back({Lexeme::Number, CompiledStep::Equal, text.substr(pos, end - pos)});
+            pos = end;
+            continue;
+        }
+        char next = at(pos + 1);
+        Token token{Lexeme::End};
+        std::size_t length = 1;
+        switch (c) {
+        case '+': token.lexeme = Lexeme::Plus; break;
+        case '-': token.lexeme = Lexeme::Minus; break;
+        case '(': token.lexeme = Lexeme::Open; break;
+        case ')': token.lexeme = Lexeme::Close; break;
+        case '=': token = {Lexeme::Comparison, CompiledStep::Equal}; break;
+        case '|':
+            token.lexeme = Lexeme::Or;
+            if (next == '|') length = 2;
+            break;
+        case '*':
+            token.lexeme = next == '*' ? Lexeme::DoubleStar : Lexeme::Times;
+            if (next == '*') length = 2;
+            break;
+        case '/':
+            token.lexeme = next == '/' ? Lexeme::DoubleSlash : Lexeme::Slash;
+            if (next == '/') length = 2;
+            break;
+        case '>':
+        case '<': {
+            bool greater = c == '>';
+            token.lexeme = Lexeme::Comparison;
+            if (next == '=') {
+                token.comparison = greater ? CompiledStep::GreaterEqual : CompiledStep::LessEqual;
+                length = 2;
+            } else {
+                token.comparison = greater ? CompiledStep::Greater : CompiledStep::Less;
+            }
+            break;
+        }
+        case '^': {
+            // The tokenizer takes "^" with every "=", ">" and "<" after it;
+            // only three of those runs are operators.
+            while (next == '=' || next == '>' || next == '<') next = at(pos + ++length);
+            if (length != 2) return false;
+            token.lexeme = Lexeme::Comparison;
+            char sign = text[pos + 1];
+            token.comparison = sign == '=' ? CompiledStep::NotEqual
+                             : sign == '>' ? CompiledStep::NotGreater : CompiledStep::NotLess;
+            break;
+        }
+        default:
+            return false;
+        }
+        tokens.push_back(token);
+        pos += length;
+    }
+    tokens.push_back({Lexeme::End});
+    return true;
+}
+
+// Whether the value is written as digits beginning with "1".
+bool leadingDigitIsOne(std::int32_t value) {
+    if (value <= 0) return false;
+    auto digits = static_cast<std::uint32_t>(value);
+    while (digits >= 10) digits /= 10;
+    return digits == 1;
+}
+
+std::int32_t digitsValue(std::string_view digits) {
+    std::uint32_t value = 0;
+    for (char c : digits) value = value * 10u + static_cast<std::uint32_t>(c - '0');
+    return static_cast<std::int32_t>(value);
+}
+
+}  // namespace
+
+// ---- Compiling ---------------------------------------------------------
+
+// Recursive descent by the evaluator's levels, lowest first; each parse
+// gives whether its value's text is a computed number (false for an
+// operand, or a "+" sign over one, whose text stays as written).
+class ExpressionCompiler {
+public:
+    ExpressionCompiler(std::vector<Token>& tokens, CompiledExpression& out) : tokens(tokens), out(out) {}
+
+    bool compile() {
+        std::optional<bool> computed = orLevel();
+        if (!computed || tokens[pos].lexeme != Lexeme::End) return false;
+        return *computed && out.depth <= maxDepth;
+    }
+
+    static constexpr std::size_t maxDepth = 32;
+
+private:
+    using Level = std::optional<bool>;
+
+    const Token& current() const { return tokens[pos]; }
+
+    void emit(CompiledOperation operation, int stackChange) {
+        out.operations.push_back(operation);
+        depth += stackChange;
+        if (depth > out.depth) out.depth = depth;
+    }
+
+    void binary(CompiledStep step) { emit({step}, -1); }
+
+    Level orLevel() {
+        Level left = andLevel();
+        while (left && current().lexeme == Lexeme::Or) {
+            ++pos;
+            if (!andLevel()) return std::nullopt;
+            binary(CompiledStep::Or);
+            left = true;
+        }
+        return left;
+    }
+
+    Level andLevel() {
+        Level left = comparisonLevel();
+        while (left && current().lexeme == Lexeme::And) {
+            ++pos;
+            if (!comparisonLevel()) return std::nullopt;
+            binary(CompiledStep::And);
+            left = true;
+        }
+        return left;
+    }
+
+    Level comparisonLevel() {
+        Level left = additiveLevel();
+        while (left && current().lexeme == Lexeme::Comparison) {
+            CompiledStep step = current().comparison;
+            ++pos;
+            if (!additiveLevel()) return std::nullopt;
+            binary(step);
+            left = true;
+        }
+        return left;
+    }
+
+    Level additiveLevel() {
+        Level left = multiplicativeLevel();
+        while (left && (current().lexeme == Lexeme::Plus || current().lexeme == Lexeme::Minus)) {
+            CompiledStep step = current().lexeme == Lexeme::Plus ? CompiledStep::Add : CompiledStep::Subtract;
+            ++pos;
+            if (!multiplicativeLevel()) return std::nullopt;
+            binary(step);
+            left = true;
+        }
+        return left;
+    }
+
+    Level multiplicativeLevel() {
+        Level left = powerLevel();
+        while (left) {
+            CompiledStep step;
+            switch (current().lexeme) {
+            case Lexeme::Times: step = CompiledStep::Multiply; break;
+            case Lexeme::Slash: step = CompiledStep::Divide; break;
+            case Lexeme::DoubleSlash: step = CompiledStep::Remainder; break;
+            default: return left;
+            }
+            ++pos;
+            if (!powerLevel()) return std::nullopt;
+            binary(step);
+            left = true;
+        }
+        return left;
+    }
+
+    // "**" is right-associative: its right operand is a power level again.
+    Level powerLevel() {
+        Level left = signLevel();
+        if (left && current().lexeme == Lexeme::DoubleStar) {
+            ++pos;
+            if (!powerLevel()) return std::nullopt;
+            binary(CompiledStep::Power);
+            left = true;
+        }
+        return left;
+    }
+
+    Level signLevel() {
+        if (current().lexeme != Lexeme::Plus && current().lexeme != Lexeme::Minus) return primary(false);
+        bool negate = current().lexeme == Lexeme::Minus;
+        ++pos;
+        Level operand = primary(true);
+        if (!operand) return std::nullopt;
+        emit({negate ? CompiledStep::Negate : CompiledStep::Keep}, 0);
+        return negate ? true : *operand;
+    }
+
+    Level primary(bool afterSign) {
+        const Token& token = current();
+        switch (token.lexeme) {
+        case Lexeme::Open: {
+            ++pos;
+            Level inner = orLevel();
+            if (!inner) return std::nullopt;
+            // A missing ")" at the end of the text is accepted.
+            if (current().lexeme == Lexeme::Close) {
+                ++pos;
+            } else if (current().lexeme != Lexeme::End) {
+                return std::nullopt;
+            }
+            return inner;
+        }
+        case Lexeme::Number: {
+            CompiledOperation operation{CompiledStep::Number};
+            operation.number = digitsValue(token.text);
+            operation.leadsWithOne = token.text.front() == '1';
+            emit(operation, 1);
+            ++pos;
+            return false;
+        }
+        case Lexeme::Reference: {
+            std::optional<BoundReference> reference = bindableName(token.text);
+            if (!reference) return std::nullopt;
+            CompiledOperation operation{CompiledStep::Reference};
+            operation.afterSign = afterSign;
+            operation.reference = static_cast<std::uint32_t>(out.references.size());
+            out.references.push_back(std::move(*reference));
+            emit(operation, 1);
+            ++pos;
+            return false;
+        }
+        default:
+            // An empty operand: the textual path reads (and reports) it.
+            return std::nullopt;
+        }
+    }
+
+    std::vector<Token>& tokens;
+    CompiledExpression& out;
+    std::size_t pos = 0;
+    std::size_t depth = 0;
+};
+
+std::optional<BoundReference> bindableName(std::string_view name) {
+    if (findSystemVariable(name) || findBuiltinFunction(name)) return std::nullopt;
+    BoundReference reference;
+    reference.name = std::string(name);
+    if (equalsIgnoreCase(name, "lastcc")) reference.kind = BoundReference::Kind::Lastcc;
+    if (equalsIgnoreCase(name, "maxcc")) reference.kind = BoundReference::Kind::Maxcc;
+    return reference;
+}
+
+std::optional<CompiledExpression> CompiledExpression::compile(std::string_view text) {
+    std::vector<Token> tokens;
+    if (!readTokens(text, tokens)) return std::nullopt;
+    // Only a text holding one of the signs below is evaluated at all.
+    bool evaluated = false;
+    for (const Token& token : tokens) {
+        switch (token.lexeme) {
+        case Lexeme::Plus: case Lexeme::Minus: case Lexeme::Times: case Lexeme::Slash:
+        case Lexeme::DoubleSlash: case Lexeme::DoubleStar: case Lexeme::Comparison:
+            evaluated = true;
+            break;
+        default:
+            break;
+        }
+    }
+    if (!evaluated) return std::nullopt;
+    CompiledExpression expression;
+    if (!ExpressionCompiler(tokens, expression).compile()) return std::nullopt;
+    return expression;
+}
+
+// ---- Running -----------------------------------------------------------
+
+Variable* BoundReference::bind(Interpreter& in) {
+    if (generation != in.store.generation) {
+        handle = findVisibleVariable(in.store, name);
+        generation = in.store.generation;
+    }
+    return handle ? handle->get() : nullptr;
+}
+
+namespace {
+
+struct StackValue {
+    std::int32_t value;
+    // -1: a computed number, whose leading digit is worked out when AND or
+    // OR reads it; otherwise whether the operand's text begins with "1".
+    std::int8_t leadsWithOne;
+};
+
+bool leadsWithOne(const StackValue& entry) {
+    return entry.leadsWithOne < 0 ? leadingDigitIsOne(entry.value) : entry.leadsWithOne != 0;
+}
+
+// A reference's value, or nullopt when its text is no plain integer (or is
+// negative where its "-" would read as a second sign).
+std::optional<StackValue> referenceValue(Interpreter& in, BoundReference& reference, bool afterSign) {
+    const ConditionCodes& codes = in.codes;
+    if (reference.kind == BoundReference::Kind::Lastcc && codes.lastccOwed) {
+        if (afterSign && codes.owedLastcc < 0) return std::nullopt;
+        return StackValue{codes.owedLastcc, -1};
+    }
+    if (reference.kind == BoundReference::Kind::Maxcc && codes.maxccOwed) {
+        if (afterSign && codes.owedMaxcc < 0) return std::nullopt;
+        return StackValue{codes.owedMaxcc, -1};
+    }
+    Variable* variable = reference.bind(in);
+    if (!variable || numberStateOf(*variable) != NumberState::Integer) return std::nullopt;
+    char first = variable->value.front();
+    if (afterSign && first == '-') return std::nullopt;
+    return StackValue{variable->number, static_cast<std::int8_t>(first == '1')};
+}
+
+std::int32_t wrapped(std::uint32_t value) { return static_cast<std::int32_t>(value); }
+
+std::uint32_t power(std::uint32_t base, std::int32_t exponent) {
+    std::uint32_t result = 1;
+    for (auto e = static_cast<std::uint32_t>(exponent); e > 0; e >>= 1) {
+        if (e & 1u) result *= base;
+        base *= base;
+    }
+    return result;
+}
+
+bool orderHolds(CompiledStep step, std::int32_t a, std::int32_t b) {
+    switch (step) {
+    case CompiledStep::Equal: return a == b;
+    case CompiledStep::Greater: return a > b;
+    case CompiledStep::Less: return a < b;
+    case CompiledStep::GreaterEqual: return a >= b;
+    case CompiledStep::LessEqual: return a <= b;
+    case CompiledStep::NotEqual: return a != b;
+    case CompiledStep::NotGreater: return a <= b;
+    default: return a >= b;
+    }
+}
+
+}  // namespace
+
+std::optional<std::int32_t> CompiledExpression::evaluate(Interpreter& in) {
+    std::array<StackValue, ExpressionCompiler::maxDepth> stack;
+    std::size_t top = 0;
+    for (const CompiledOperation& operation : operations) {
+        switch (operation.step) {
+        case CompiledStep::Number:
+            stack[top++] = {operation.number, static_cast<std::int8_t>(operation.leadsWithOne)};
+            continue;
+        case CompiledStep::Reference: {
+            std::optional<StackValue> value = referenceValue(in, references[operation.reference], operation.afterSign);
+            if (!value) return std::nullopt;
+            stack[top++] = *value;
+            continue;
+        }
+        case CompiledStep::Negate:
+            stack[top - 1] = {wrapped(0u - static_cast<std::uint32_t>(stack[top - 1].value)), -1};
+            continue;
+        case CompiledStep::Keep:
+            continue;
+        default:
+            break;
+        }
+        StackValue right = stack[--top];
+        StackValue& left = stack[top - 1];
+        std::int32_t a = left.value;
+        std::int32_t b = right.value;
+        auto ua = static_cast<std::uint32_t>(a);
+        auto ub = static_cast<std::uint32_t>(b);
+        std::int32_t result;
+        switch (operation.step) {
+        case CompiledStep::Add: result = wrapped(ua + ub); break;
+        case CompiledStep::Subtract: result = wrapped(ua - ub); break;
+        case CompiledStep::Multiply: result = wrapped(ua * ub); break;
+        case CompiledStep::Power: result = b <= 0 ? 1 : wrapped(power(ua, b)); break;
+        case CompiledStep::Divide:
+        case CompiledStep::Remainder:
+            // The textual path raises the division by zero.
+            if (b == 0) return std::nullopt;
+            if (b == -1) {
+                result = operation.step == CompiledStep::Divide ? wrapped(0u - ua) : 0;
+            } else {
+                result = operation.step == CompiledStep::Divide ? a / b : a % b;
+            }
+            break;
+        case CompiledStep::And: result = leadsWithOne(left) && leadsWithOne(right); break;
+        case CompiledStep::Or: result = leadsWithOne(left) || leadsWithOne(right); break;
+        default: result = orderHolds(operation.step, a, b); break;
+        }
+        left = {result, -1};
+    }
+    return stack[0].value;
+}
+
+}  // namespace korven

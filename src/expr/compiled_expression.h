@@ -1,0 +1,74 @@
+#pragma once
+// An expression of integers compiled once from a statement's text: its
+// references bound to their variables and its operators in postfix order.
+//
+// It stands for what substituting the text with evaluation gives only while
+// every value it reads is an integer and nothing could make the textual
+// reading differ; whenever a value could, evaluate() gives nullopt and the
+// caller takes the textual path, which stays the reference.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korven {
+
+struct Interpreter;
+struct Variable;
+
+enum class CompiledStep : std::uint8_t {
+    Number, Reference,
+    Negate, Keep,
+    Add, Subtract, Multiply, Divide, Remainder, Power,
+    Equal, Greater, Less, GreaterEqual, LessEqual, NotEqual, NotGreater, NotLess,
+    And, Or,
+};
+
+struct CompiledOperation {
+    CompiledStep step;
+    // Number: whether its text begins with "1" (what AND and OR read).
+    bool leadsWithOne = false;
+    // Reference: whether a sign stands right before it, where a negative
+    // value's own "-" would read as a second sign.
+    bool afterSign = false;
+    std::int32_t number = 0;       // Number: its value
+    std::uint32_t reference = 0;   // Reference: index into references
+};
+
+// A variable a compiled form reads or writes, with the handle found under
+// the store's generation.
+struct BoundReference {
+    enum class Kind : std::uint8_t { Variable, Lastcc, Maxcc };
+    std::string name;
+    Kind kind = Kind::Variable;
+    const std::shared_ptr<Variable>* handle = nullptr;
+    std::uint64_t generation = ~std::uint64_t{0};
+
+    // The variable the name stands for now, or nullptr when there is none.
+    Variable* bind(Interpreter& in);
+};
+
+class CompiledExpression {
+public:
+    // nullopt when the text is no expression of this shape: integers and
+    // references joined by operators, whose value is a computed number.
+    static std::optional<CompiledExpression> compile(std::string_view text);
+
+    std::optional<std::int32_t> evaluate(Interpreter& in);
+
+private:
+    std::vector<CompiledOperation> operations;
+    std::vector<BoundReference> references;
+    std::size_t depth = 0;   // stack entries the operations need
+
+    friend class ExpressionCompiler;
+};
+
+// A reference to a plain variable name (no system variable, no built-in
+// function name), or nullopt.
+std::optional<BoundReference> bindableName(std::string_view name);
+
+}  // namespace korven
