@@ -27,10 +27,12 @@ std::string commandInterpreter(const Interpreter& in) {
     return in.startup.savedComspec.empty() ? std::string("/bin/sh") : in.startup.savedComspec;
 }
 
-int changeDirectoryCommand(Interpreter& in, std::string_view operand) {
+int changeDirectoryCommand(Interpreter& in, std::string_view operand, OutputSink* trap) {
     std::string_view directory = trimBlanks(operand);
     if (directory.empty()) {
-        in.write(in.platform.currentDirectory() + "\n");
+        std::string shown = in.platform.currentDirectory() + "\n";
+        if (trap) trap->receive(shown);
+        else in.write(shown);
         return 0;
     }
     auto path = in.platform.resolvePath(directory);

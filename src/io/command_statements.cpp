@@ -124,9 +124,9 @@ CommandPlan planCommand(Interpreter& in, const std::string& text) {
     return plan;
 }
 
-int carryOut(Interpreter& in, const std::string& text, const CommandPlan& plan) {
+int carryOut(Interpreter& in, const std::string& text, const CommandPlan& plan, OutputSink* trap = nullptr) {
     switch (plan.kind) {
-    case CommandPlan::Kind::ChangeDirectory: return changeDirectoryCommand(in, plan.operand);
+    case CommandPlan::Kind::ChangeDirectory: return changeDirectoryCommand(in, plan.operand, trap);
     case CommandPlan::Kind::Program: return startProgram(in, text, plan.program, plan.operand);
     default: return runThroughInterpreter(in, text);
     }
@@ -140,7 +140,7 @@ int runTrapped(Interpreter& in, const std::string& text, const CommandPlan& plan
     int status;
     {
         TrappingScope scope(in.platform, trap);
-        status = carryOut(in, text, plan);
+        status = carryOut(in, text, plan, &trap);
     }
     in.outputTrap.lines = trap.takeLines();
     return status;
