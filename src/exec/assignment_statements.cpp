@@ -85,15 +85,15 @@ Flow executeElse(Interpreter& in, Tokenizer&) {
 }
 
 // The slots were decoded at load time, in the order of the fields below:
-// "1" clears the flag, "2" sets it, "0" leaves it.
+// Off clears the flag, On sets it, Unchanged leaves it.
 static_assert(std::size(controlSlotFlags) == std::tuple_size_v<decltype(Statement::settings)>);
 
 Flow executeControl(Interpreter& in, Tokenizer&) {
     const Statement& statement = current(in);
     for (std::size_t slot = 0; slot < statement.settings.size(); ++slot) {
         bool ControlOptions::*flag = controlSlotFlags[slot];
-        if (statement.settings[slot] == '1') in.options.*flag = false;
-        if (statement.settings[slot] == '2') in.options.*flag = true;
+        if (statement.settings[slot] == ControlSetting::Off) in.options.*flag = false;
+        if (statement.settings[slot] == ControlSetting::On) in.options.*flag = true;
     }
     return Flow::advance();
 }

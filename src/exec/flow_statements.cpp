@@ -96,12 +96,12 @@ Flow executeError(Interpreter& in, Tokenizer&) {
     ExecState& exec = in.exec;
     const Statement& statement = current(in);
     exec.errorRoutine = noStatement;
-    switch (statement.mode()) {
-    case '3':
+    switch (statement.mode<ActionMode>()) {
+    case ActionMode::Routine:
         exec.errorMode = ErrorMode::ErrorRoutine;
         if (statement.next != noStatement) exec.errorRoutine = in.statement(statement.next).next;
         break;
-    case '2':
+    case ActionMode::Plain:
         exec.errorMode = ErrorMode::ErrorContinue;
         break;
     default:
@@ -118,7 +118,7 @@ Flow executeError(Interpreter& in, Tokenizer&) {
 Flow executeAttn(Interpreter& in, Tokenizer&) {
     AttnState& attn = in.exec.attn;
     const Statement& statement = current(in);
-    attn.inForce = statement.mode() == '3' && statement.next != noStatement;
+    attn.inForce = statement.mode<ActionMode>() == ActionMode::Routine && statement.next != noStatement;
     attn.routine = attn.inForce ? in.statement(statement.next).next : noStatement;
     attn.inRoutine = false;
     return Flow::advance();
@@ -156,11 +156,12 @@ Flow executeExit(Interpreter& in, Tokenizer& scan) {
 }
 
 Flow executeReturn(Interpreter& in, Tokenizer& scan) {
-    switch (current(in).mode()) {
-    case '1': return returnFromProcedure(in, scan);
-    case '2': return returnFromRoutine(in);
-    default: return Flow::advance();
+    switch (current(in).mode<ReturnMode>()) {
+    case ReturnMode::FromProcedure: return returnFromProcedure(in, scan);
+    case ReturnMode::FromRoutine: return returnFromRoutine(in);
+    case ReturnMode::Plain: break;
     }
+    return Flow::advance();
 }
 
 Flow executeRoutineEnd(Interpreter& in, Tokenizer&) {

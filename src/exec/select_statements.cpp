@@ -120,9 +120,9 @@ bool valueMatches(Interpreter& in, const WhenTestTexts& texts, std::string& trac
 Flow executeWhenTest(Interpreter& in, Tokenizer&) {
     StatementIndex current = in.exec.currentStatement;
     const Statement& test = in.statement(current);
-    char kind = test.mode();
+    WhenMode kind = test.mode<WhenMode>();
     StatementIndex failure = test.target;
-    if (kind == whenOtherwise) {
+    if (kind == WhenMode::Otherwise) {
         if (in.options.conlist) in.write("OTHERWISE\n");
         return Flow::advance();
     }
@@ -131,7 +131,7 @@ Flow executeWhenTest(Interpreter& in, Tokenizer&) {
     WhenTestTexts texts = whenTestTexts(text);
     bool holds = false;
     std::string trace;
-    if (kind == whenValue) {
+    if (kind == WhenMode::Value) {
         holds = valueMatches(in, texts, trace);
     } else {
         trace = substitute(in, texts.test, Evaluate::Yes);

@@ -25,12 +25,12 @@ bool FileAllocation::finishUpdate() {
 
 bool FileAllocation::closeStream() {
     bool closed = true;
-    if (direction == 'U' && input && output) closed = finishUpdate();
+    if (direction == Direction::Update && input && output) closed = finishUpdate();
     if (input) closed = input->close();
     if (output) closed = output->close() && closed;
     input.reset();
     output.reset();
-    openState = 'N';
+    open = false;
     return closed;
 }
 

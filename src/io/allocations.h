@@ -3,6 +3,7 @@
 // stream OPENFILE opened for it. One list for the whole program.
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <optional>
@@ -19,12 +20,17 @@ namespace korven {
 // File names of ALLOC and the file statements are at most this long.
 constexpr std::size_t maxFileNameLength = 8;
 
+// How ALLOC found or made the data set: OLD or SHR, NEW, MOD.
+enum class Disposition : std::uint8_t { Old, New, Mod };
+// How OPENFILE opened the file; None before the first OPENFILE.
+enum class Direction : std::uint8_t { None, Input, Output, Update };
+
 struct FileAllocation {
     std::unique_ptr<InputFile> input;     // open for INPUT
     std::unique_ptr<OutputFile> output;   // open for OUTPUT
-    char disposition = 'O';   // 'O' OLD or SHR, 'N' NEW, 'M' MOD
-    char direction = 0;       // 0 before the first OPENFILE, then 'I', 'O' or 'U' (UPDATE)
-    char openState = 'N';     // 'N' closed, 'Y' open
+    Disposition disposition = Disposition::Old;
+    Direction direction = Direction::None;
+    bool open = false;
     std::string name;         // as written in ALLOC
     std::string datasetName;
     // Further data sets of a keyword ALLOC, which GETFILE reads after the

@@ -36,15 +36,14 @@ std::string_view datasetNameAt(Tokenizer& scan) {
     return rest.substr(0, length);
 }
 
-char dispositionOf(Interpreter& in, std::string_view words) {
+Disposition dispositionOf(Interpreter& in, std::string_view words) {
     std::string upper = upperCased(words);
     Tokenizer scan(upper);
     scan.nextToken();
-    if (scan.tokenKind == TokenKind::EndOfText || scan.tokenText == "OLD" || scan.tokenText == "SHR") return 'O';
-    if (scan.tokenText == "NEW") return 'N';
-    if (scan.tokenText == "MOD") return 'M';
+    if (scan.tokenKind == TokenKind::EndOfText || scan.tokenText == "OLD" || scan.tokenText == "SHR") return Disposition::Old;
+    if (scan.tokenText == "NEW") return Disposition::New;
+    if (scan.tokenText == "MOD") return Disposition::Mod;
     raiseCondition(in, 568, Message::UnknownKeyword);
-    return 0;
 }
 
 // The five variables, in this order, from the file found.
@@ -75,11 +74,11 @@ Flow executeAlloc(Interpreter& in, Tokenizer& scan) {
     std::string_view datasetName = datasetNameAt(words);
     if (datasetName.empty()) raiseCondition(in, 332, Message::MissingArgument);
     if (in.allocations.findAllocation(name)) raiseCondition(in, 568, Message::FileAlreadyAllocated);
-    char disposition = dispositionOf(in, words.rest());
-    if (disposition != 'M') {
+    Disposition disposition = dispositionOf(in, words.rest());
+    if (disposition != Disposition::Mod) {
         bool found = !in.platform.findFiles(datasetName).empty();
-        if (disposition == 'N' && found) raiseCondition(in, 12, Message::DatasetExists);
-        if (disposition == 'O' && !found) raiseCondition(in, 12, Message::DatasetDoesNotExist);
+        if (disposition == Disposition::New && found) raiseCondition(in, 12, Message::DatasetExists);
+        if (disposition == Disposition::Old && !found) raiseCondition(in, 12, Message::DatasetDoesNotExist);
     }
     FileAllocation allocation;
     allocation.disposition = disposition;
@@ -103,7 +102,7 @@ Flow executeFree(Interpreter& in, Tokenizer& scan) {
         std::string_view name = checkedFileName(in, words);
         FileAllocation* file = in.allocations.findAllocation(name);
         if (!file) raiseCondition(in, 348, Message::FileNotAllocated);
-        if (file->openState != 'N') raiseCondition(in, 568, Message::FileStillOpen);
+        if (file->open) raiseCondition(in, 568, Message::FileStillOpen);
         in.allocations.remove(name);
     }
     return Flow::advance();

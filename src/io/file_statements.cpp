@@ -39,15 +39,14 @@ FileAllocation& allocatedFile(Interpreter& in, Tokenizer& scan, std::string_view
     return *file;
 }
 
-char directionOf(Interpreter& in, const std::string& words) {
+Direction directionOf(Interpreter& in, const std::string& words) {
     std::string upper = upperCased(words);
     Tokenizer scan(upper);
     scan.nextToken();
-    if (scan.tokenKind == TokenKind::EndOfText || scan.tokenText == "INPUT") return 'I';
-    if (scan.tokenText == "OUTPUT") return 'O';
-    if (scan.tokenText == "UPDATE") return 'U';
+    if (scan.tokenKind == TokenKind::EndOfText || scan.tokenText == "INPUT") return Direction::Input;
+    if (scan.tokenText == "OUTPUT") return Direction::Output;
+    if (scan.tokenText == "UPDATE") return Direction::Update;
     raiseCondition(in, 568, Message::UnknownKeyword);
-    return 0;
 }
 
 std::unique_ptr<InputFile> openDataset(Interpreter& in, const std::string& datasetName) {
@@ -82,18 +81,18 @@ void openForUpdate(Interpreter& in, FileAllocation& file) {
 }
 
 void openStream(Interpreter& in, FileAllocation& file) {
-    if (file.direction == 'U') return openForUpdate(in, file);
+    if (file.direction == Direction::Update) return openForUpdate(in, file);
     if (file.terminal) {
-        if (file.direction == 'I') file.input = terminalInput(in.platform);
+        if (file.direction == Direction::Input) file.input = terminalInput(in.platform);
         else file.output = terminalOutput(in.platform);
         return;
     }
-    if (file.direction == 'I') {
+    if (file.direction == Direction::Input) {
         file.input = file.concatenation.empty() ? openDataset(in, file.datasetName) : openConcatenation(in, file);
         if (!file.input) raiseCondition(in, 348, Message::FileDidNotOpen);
         return;
     }
-    auto mode = file.disposition == 'M' ? Platform::WriteMode::Append : Platform::WriteMode::Truncate;
+    auto mode = file.disposition == Disposition::Mod ? Platform::WriteMode::Append : Platform::WriteMode::Truncate;
     file.output = in.platform.openOutput(datasetForOutput(in, file.datasetName), mode);
     if (!file.output) raiseCondition(in, 348, Message::FileDidNotOpen);
 }
@@ -103,20 +102,20 @@ void openStream(Interpreter& in, FileAllocation& file) {
 Flow executeOpenFile(Interpreter& in, Tokenizer& scan) {
     std::string rest;
     FileAllocation& file = allocatedFile(in, scan, "OPENFILE", 348, &rest);
-    char direction = directionOf(in, rest);
+    Direction direction = directionOf(in, rest);
     // Opening again starts afresh: the earlier stream is closed (and what
     // it wrote kept, an update put in place), never left behind unreachable.
     file.closeStream();
     file.direction = direction;
     openStream(in, file);
-    file.openState = 'Y';
+    file.open = true;
     return Flow::advance();
 }
 
 Flow executeCloseFile(Interpreter& in, Tokenizer& scan) {
     FileAllocation& file = allocatedFile(in, scan, "CLOSFILE", 368);
-    if (file.openState == 'N') raiseCondition(in, 368, Message::FileNotOpen);
-    bool closed = file.direction == 'U' ? file.finishUpdate()
+    if (!file.open) raiseCondition(in, 368, Message::FileNotOpen);
+    bool closed = file.direction == Direction::Update ? file.finishUpdate()
                   : file.input          ? file.input->close()
                                         : file.output->close();
     if (!closed) raiseCondition(in, 568, Message::FileDidNotClose);
@@ -126,14 +125,14 @@ Flow executeCloseFile(Interpreter& in, Tokenizer& scan) {
 
 Flow executeGetFile(Interpreter& in, Tokenizer& scan) {
     FileAllocation& file = allocatedFile(in, scan, "GETFILE", 348);
-    if (file.openState == 'N') raiseCondition(in, 352, Message::FileNotOpen);
-    if (file.direction == 'O') raiseCondition(in, 408, Message::ReadFromOutputFile);
-    if (file.direction == 'U' && !file.writeHeldRecord()) raiseCondition(in, 568, Message::PutfileError);
+    if (!file.open) raiseCondition(in, 352, Message::FileNotOpen);
+    if (file.direction == Direction::Output) raiseCondition(in, 408, Message::ReadFromOutputFile);
+    if (file.direction == Direction::Update && !file.writeHeldRecord()) raiseCondition(in, 568, Message::PutfileError);
     // The line buffer lives with the file, so a loop over a large file does
     // not allocate one per line.
     if (!file.input->readLine(file.lineBuffer)) raiseCondition(in, 400, Message::EndOfFile);
     assignVariable(in, file.name, file.lineBuffer);
-    if (file.direction == 'U') {
+    if (file.direction == Direction::Update) {
         file.updateRecord = file.lineBuffer;
         file.updateRecordHeld = true;
         file.mayReplaceRecord = true;
@@ -143,11 +142,11 @@ Flow executeGetFile(Interpreter& in, Tokenizer& scan) {
 
 Flow executePutFile(Interpreter& in, Tokenizer& scan) {
     FileAllocation& file = allocatedFile(in, scan, "PUTFILE", 348);
-    if (file.openState == 'N') raiseCondition(in, 352, Message::FileNotOpen);
-    if (file.direction == 'I') raiseCondition(in, 404, Message::WriteToInputFile);
+    if (!file.open) raiseCondition(in, 352, Message::FileNotOpen);
+    if (file.direction == Direction::Input) raiseCondition(in, 404, Message::WriteToInputFile);
     std::string scratch;
     std::string_view record = variableValue(in, file.name, scratch);
-    if (file.direction == 'U') {
+    if (file.direction == Direction::Update) {
         // PUTFILE replaces the record read last, once.
         if (!file.mayReplaceRecord) raiseCondition(in, 568, Message::PutfileError);
         file.updateRecord.assign(record);

@@ -25,7 +25,7 @@ enum class Role { File, Dataset, Disposition, Reuse, Attributes, Everything, Ign
 struct KeywordRole {
     std::string_view keyword;
     Role role;
-    char disposition = 0;
+    Disposition disposition = Disposition::Old;
 };
 
 // The host's allocation keywords that mean nothing for files of this
@@ -33,8 +33,9 @@ struct KeywordRole {
 constexpr KeywordRole allocKeywords[] = {
     {"F", Role::File}, {"FI", Role::File}, {"FILE", Role::File}, {"DD", Role::File},
     {"DA", Role::Dataset}, {"DSN", Role::Dataset}, {"DSNAME", Role::Dataset}, {"DATASET", Role::Dataset},
-    {"SHR", Role::Disposition, 'O'}, {"SH", Role::Disposition, 'O'}, {"OLD", Role::Disposition, 'O'},
-    {"NEW", Role::Disposition, 'N'}, {"MOD", Role::Disposition, 'M'},
+    {"SHR", Role::Disposition, Disposition::Old}, {"SH", Role::Disposition, Disposition::Old},
+    {"OLD", Role::Disposition, Disposition::Old},
+    {"NEW", Role::Disposition, Disposition::New}, {"MOD", Role::Disposition, Disposition::Mod},
     {"REUSE", Role::Reuse}, {"REU", Role::Reuse},
     {"SPACE", Role::Ignored}, {"TRACKS", Role::Ignored}, {"TRACK", Role::Ignored}, {"TRK", Role::Ignored},
     {"CYLINDERS", Role::Ignored}, {"CYLINDER", Role::Ignored}, {"CYL", Role::Ignored},
@@ -86,7 +87,7 @@ bool datasetExists(Interpreter& in, const std::string& path) {
 struct AllocRequest {
     std::vector<std::string_view> files;
     std::vector<std::string_view> datasets;
-    char disposition = 'O';
+    Disposition disposition = Disposition::Old;
     bool reuse = false;
 };
 
@@ -135,10 +136,10 @@ Flow executeKeywordAlloc(Interpreter& in, std::string_view operand) {
         for (std::string_view written : request.datasets) {
             if (written == "*") return commandFailure(in, "ALLOC: the terminal (*) cannot be concatenated, file " + std::string(name));
             std::string path = datasetPath(in.platform, written);
-            if (request.disposition != 'M') {
+            if (request.disposition != Disposition::Mod) {
                 bool found = datasetExists(in, path);
-                if (request.disposition == 'N' && found) return commandFailure(in, "ALLOC: data set exists: " + path);
-                if (request.disposition == 'O' && !found) return commandFailure(in, "ALLOC: data set does not exist: " + path);
+                if (request.disposition == Disposition::New && found) return commandFailure(in, "ALLOC: data set exists: " + path);
+                if (request.disposition == Disposition::Old && !found) return commandFailure(in, "ALLOC: data set does not exist: " + path);
             }
             if (allocation.datasetName.empty()) allocation.datasetName = std::move(path);
             else allocation.concatenation.push_back(std::move(path));
@@ -178,7 +179,7 @@ Flow executeKeywordFree(Interpreter& in, std::string_view operand) {
         FileAllocation* file = name.size() <= maxFileNameLength ? in.allocations.findAllocation(name) : nullptr;
         if (!file) {
             failures += "FREE: file " + name + " not allocated\n";
-        } else if (file->openState != 'N') {
+        } else if (file->open) {
             failures += "FREE: file " + name + " still open\n";
         } else {
             in.allocations.remove(name);

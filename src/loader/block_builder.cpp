@@ -90,7 +90,7 @@ Builder::Next Builder::beginDo(LoadFrame& frame) {
     first.nextToken();
     frame.loop = first.tokenKind != TokenKind::EndOfText;
     if (frame.loop) {
-        record(statement.own).setMode('1');
+        record(statement.own).setMode(DoMode::Loop);
         if (!appendLoopHead(statement, frame.head)) return std::nullopt;
     }
     return beginBody(frame, false);
@@ -172,10 +172,10 @@ Builder::Next Builder::beginProc(LoadFrame& frame) {
         fail();
     }
     if (statement.number == 1) {
-        record(statement.own).setMode('1');
+        record(statement.own).setMode(ProcMode::ScriptParameters);
         return std::nullopt;
     }
-    record(statement.own).setMode('0');
+    record(statement.own).setMode(ProcMode::Procedure);
     if (!statement.labelled) {
         reportAtStatement(in, statement.number, "PROC statement missing required label", statement.line);
         fail();
@@ -192,7 +192,7 @@ void Builder::finishProc(LoadFrame& frame, bool closed) {
         // Falling onto the END leaves the procedure.
         Statement& end = record(tail());
         end.type = StatementType::Return;
-        end.setMode('1');
+        end.setMode(ReturnMode::FromProcedure);
         end.closesProcedure = true;
     } else {
         reportMissingEnd(statement.number);
@@ -215,14 +215,14 @@ Builder::Next Builder::beginAction(LoadFrame& frame) {
     scan.nextToken();
     Statement& own = record(statement.own);
     if (equalsIgnoreCase(scan.tokenText, "off")) {
-        own.setMode('1');
+        own.setMode(ActionMode::Off);
         return std::nullopt;
     }
     if (scan.tokenKind == TokenKind::EndOfText) {
-        own.setMode('2');
+        own.setMode(ActionMode::Plain);
         return std::nullopt;
     }
-    own.setMode('3');
+    own.setMode(ActionMode::Routine);
     frame.jumpB = append(StatementType::Jump);
     bool attn = statement.type == StatementType::Attn;
     (attn ? in.loader.inAttnAction : in.loader.inErrorAction) = true;

@@ -14,19 +14,19 @@ namespace {
 struct ControlOperand {
     std::string_view word;
     std::size_t slot;   // SYMLIST, CONLIST, LIST, CAPS/ASIS, MSG, FLUSH, MAIN, PROMPT
-    char value;         // '1' clears the flag, '2' sets it
+    ControlSetting value;
 };
 
 // In flag order; within a flag, the clearing operand first.
 constexpr std::array<ControlOperand, 16> controlOperands = {{
-    {"nosymlist", 0, '1'}, {"symlist", 0, '2'},
-    {"noconlist", 1, '1'}, {"conlist", 1, '2'},
-    {"nolist", 2, '1'},    {"list", 2, '2'},
-    {"caps", 3, '1'},      {"asis", 3, '2'},    {"nocaps", 3, '2'},
-    {"msg", 4, '1'},       {"nomsg", 4, '2'},
-    {"flush", 5, '1'},     {"noflush", 5, '2'},
-    {"main", 6, '2'},
-    {"prompt", 7, '1'},    {"noprompt", 7, '2'},
+    {"nosymlist", 0, ControlSetting::Off}, {"symlist", 0, ControlSetting::On},
+    {"noconlist", 1, ControlSetting::Off}, {"conlist", 1, ControlSetting::On},
+    {"nolist", 2, ControlSetting::Off},    {"list", 2, ControlSetting::On},
+    {"caps", 3, ControlSetting::Off},      {"asis", 3, ControlSetting::On},    {"nocaps", 3, ControlSetting::On},
+    {"msg", 4, ControlSetting::Off},       {"nomsg", 4, ControlSetting::On},
+    {"flush", 5, ControlSetting::Off},     {"noflush", 5, ControlSetting::On},
+    {"main", 6, ControlSetting::On},
+    {"prompt", 7, ControlSetting::Off},    {"noprompt", 7, ControlSetting::On},
 }};
 
 constexpr std::size_t shortestAbbreviation = 3;
@@ -58,7 +58,7 @@ const ControlOperand* operandNamed(std::string_view word) {
 // fail the load.
 void Builder::decodeControl(StatementContext& statement) {
     Statement& control = record(statement.own);
-    control.settings.fill('0');
+    control.settings.fill(ControlSetting::Unchanged);
     Tokenizer scan = statement.scan;
     for (scan.nextToken(); scan.tokenKind != TokenKind::EndOfText; scan.nextToken()) {
         if (scan.tokenKind == TokenKind::Operator && scan.tokenText == ",") continue;

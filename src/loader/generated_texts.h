@@ -22,11 +22,6 @@ LoopValueTexts loopValueTexts(const Statement& setup);
 std::string makeLoopSetupText(std::string_view from, std::string_view to, std::string_view by,
                               bool hasBy, std::size_t& toOffset, std::size_t& byOffset);
 
-// Kinds of WhenTest record, held in its mode slot.
-inline constexpr char whenCondition = '0';   // WHEN (condition) of a plain SELECT
-inline constexpr char whenValue = '1';       // WHEN (values) of SELECT subject
-inline constexpr char whenOtherwise = '2';   // entry of OTHERWISE: trace only
-
 // WhenTest record: "WHEN " test [NUL subject].
 struct WhenTestTexts {
     std::string_view test;

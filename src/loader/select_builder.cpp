@@ -24,7 +24,7 @@ Builder::Next Builder::beginSelect(LoadFrame& frame) {
     Tokenizer scan(subject);
     scan.nextToken();
     if (scan.tokenKind != TokenKind::EndOfText) select.subject = subject;
-    record(statement.own).setMode(select.subject.empty() ? '0' : '1');
+    record(statement.own).setMode(select.subject.empty() ? SelectMode::Condition : SelectMode::Subject);
     return beginBody(frame, true);
 }
 
@@ -93,11 +93,11 @@ Builder::Next Builder::beginAlternative(LoadFrame& loading) {
     StatementIndex test = noStatement;
     if (statement.type == StatementType::When) {
         test = append(StatementType::WhenTest, makeWhenTestText(statement.whenTest, frame.subject));
-        record(test).setMode(frame.subject.empty() ? whenCondition : whenValue);
+        record(test).setMode(frame.subject.empty() ? WhenMode::Condition : WhenMode::Value);
         frame.pendingTest = test;
     } else {
         test = append(StatementType::WhenTest, "OTHERWISE");
-        record(test).setMode(whenOtherwise);
+        record(test).setMode(WhenMode::Otherwise);
         frame.pendingTest = noStatement;
         frame.otherwiseSeen = true;
     }

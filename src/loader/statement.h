@@ -60,14 +60,30 @@ public:
     std::unique_ptr<RecordForms, RecordFormsDeleter> forms;
 };
 
+// What kind of its statement a record is, set by the loader; each is kept
+// as the digit the record listings show.
+enum class DoMode : char { Group = '0', Loop = '1' };
+enum class ProcMode : char { Procedure = '0', ScriptParameters = '1' };   // the latter prompts
+enum class ReturnMode : char { Plain = '0', FromProcedure = '1', FromRoutine = '2' };
+enum class ActionMode : char { None = '0', Off = '1', Plain = '2', Routine = '3' };   // ERROR and ATTN
+enum class SelectMode : char { Condition = '0', Subject = '1' };
+// A WHEN (condition) of a plain SELECT, a WHEN (values) of SELECT subject,
+// and the entry of OTHERWISE (trace only).
+enum class WhenMode : char { Condition = '0', Value = '1', Otherwise = '2' };
+// What a CONTROL statement does to each option.
+enum class ControlSetting : char { Unchanged = '0', Off = '1', On = '2' };
+constexpr std::size_t controlSlotCount = 8;
+
 using StatementIndex = std::size_t;
 constexpr StatementIndex noStatement = static_cast<StatementIndex>(-1);
 
 struct Statement {
     StatementIndex next = noStatement;
     StatementIndex target = noStatement;
-    // Per-type parameters; slot 0 is the mode.
-    std::array<char, 8> settings{'0', '0', '0', '0', '0', '0', '0', '0'};
+    // CONTROL: per option, in the order of ControlOptions.
+    std::array<ControlSetting, controlSlotCount> settings{
+        ControlSetting::Unchanged, ControlSetting::Unchanged, ControlSetting::Unchanged, ControlSetting::Unchanged,
+        ControlSetting::Unchanged, ControlSetting::Unchanged, ControlSetting::Unchanged, ControlSetting::Unchanged};
     std::int32_t limit = 0;       // step record: TO value of the running loop
     std::int32_t increment = 0;   // step record: BY value of the running loop
     std::int32_t number = 0;      // statement number current at creation
@@ -83,8 +99,16 @@ struct Statement {
     bool closesProcedure = false;
     RecordFormsHandle forms;
 
-    char mode() const { return settings[0]; }
-    void setMode(char m) { settings[0] = m; }
+    char modeDigit = '0';
+
+    template <typename Mode>
+    Mode mode() const {
+        return static_cast<Mode>(modeDigit);
+    }
+    template <typename Mode>
+    void setMode(Mode mode) {
+        modeDigit = static_cast<char>(mode);
+    }
 };
 
 struct Label {

@@ -301,11 +301,10 @@ Builder::Next Builder::complete(LoadFrame& frame) {
     case StatementType::Select: return beginSelect(frame);
     case StatementType::When:
     case StatementType::Otherwise: return beginAlternative(frame);
-    case StatementType::End: record(statement.own).setMode('0'); break;
     case StatementType::Return:
-        record(statement.own).setMode(loader.inErrorAction || loader.inAttnAction ? '2'
-                                      : loader.inProcBody                      ? '1'
-                                                                               : '0');
+        record(statement.own).setMode(loader.inErrorAction || loader.inAttnAction ? ReturnMode::FromRoutine
+                                      : loader.inProcBody                      ? ReturnMode::FromProcedure
+                                                                               : ReturnMode::Plain);
         break;
     default:
         break;

@@ -283,7 +283,7 @@ Flow bindProcParameters(Interpreter& in, Tokenizer& scan) {
         Statement& statement = in.statement(in.exec.currentStatement);
         const Declaration& declaration = declarationOf(in, statement, scan);
         if (declaration.empty()) return Flow::advance();
-        bool prompting = statement.mode() == '1';
+        bool prompting = statement.mode<ProcMode>() == ProcMode::ScriptParameters;
         Binder(in, declaration, prompting).bind();
     } catch (const std::bad_alloc&) {
         raiseCondition(in, 16, Message::NotEnoughMemory);

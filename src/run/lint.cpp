@@ -39,7 +39,7 @@ std::string_view conditionOf(const Statement& record) {
         return scan.rest();
     }
     case StatementType::WhenTest:
-        if (record.mode() == whenCondition) return whenTestTexts(record).test;
+        if (record.mode<WhenMode>() == WhenMode::Condition) return whenTestTexts(record).test;
         return {};
     default: return {};
     }

@@ -243,7 +243,7 @@ TEST_F(IoTest, FileStatementsCheckInTheOrderOfTheirRules) {
 TEST_F(IoTest, OpenFileOfAMissingInputRaisesFileDidNotOpen) {
     run(executeAlloc, "ALLOC IN LATER.TXT MOD");
     EXPECT_EQ(raised(executeOpenFile, "OPENFILE IN"), (Raised{348, 22}));
-    EXPECT_EQ(in.allocations.findAllocation("IN")->openState, 'N');
+    EXPECT_FALSE(in.allocations.findAllocation("IN")->open);
 }
 
 TEST_F(IoTest, PutFileWritesTheVariableNamedLikeTheFile) {

@@ -60,7 +60,7 @@ protected:
             EXPECT_EQ(s.next, i + 1 < list.size() ? i + 1 : noStatement) << "next of " << i;
             if (i > 0) result += ',';
             result += typeName(s.type);
-            if (showsMode(s.type)) result += std::string(":") + s.mode();
+            if (showsMode(s.type)) result += std::string(":") + s.modeDigit;
             if (s.target != noStatement) result += ">" + std::to_string(s.target);
         }
         return result;
@@ -128,7 +128,7 @@ protected:
             const Statement& s = list[i];
             if (i > 0) result += ',';
             result += typeName(s.type);
-            if (showsMode(s.type)) result += std::string(":") + s.mode();
+            if (showsMode(s.type)) result += std::string(":") + s.modeDigit;
             if (s.target != noStatement) result += ">" + std::to_string(s.target);
             EXPECT_TRUE(s.target == noStatement || s.target < list.size()) << script;
             EXPECT_NE(s.type, StatementType::IfMarker) << script;
@@ -301,7 +301,9 @@ TEST_F(LoaderTest, ControlOperandsFillTheSlots) {
         Interpreter fresh(fake);
         EXPECT_TRUE(loadScriptText(fresh, std::string("control ") + row.operands + "\n")) << row.operands;
         const Statement& control = fresh.script.statementList.at(0);
-        EXPECT_EQ(std::string(control.settings.begin(), control.settings.end()), row.slots) << row.operands;
+        std::string slots;
+        for (ControlSetting setting : control.settings) slots += static_cast<char>(setting);
+        EXPECT_EQ(slots, row.slots) << row.operands;
         EXPECT_EQ(fake.output, row.output) << row.operands;
     }
 }

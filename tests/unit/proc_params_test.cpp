@@ -35,7 +35,7 @@ struct ParamsTest : ::testing::Test {
         proc.type = StatementType::Proc;
         proc.number = 1;
         proc.text = "PROC " + declaration;
-        proc.setMode(prompting == Prompting::Yes ? '1' : '0');
+        proc.setMode(prompting == Prompting::Yes ? ProcMode::ScriptParameters : ProcMode::Procedure);
         in.script.statementList = {proc};
         in.script.head = 0;
         in.exec.currentStatement = 0;
