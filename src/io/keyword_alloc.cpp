@@ -52,6 +52,7 @@ constexpr KeywordRole allocKeywords[] = {
 
 constexpr KeywordRole freeKeywords[] = {
     {"F", Role::File}, {"FI", Role::File}, {"FILE", Role::File}, {"DD", Role::File},
+    {"DA", Role::Dataset}, {"DSN", Role::Dataset}, {"DSNAME", Role::Dataset}, {"DATASET", Role::Dataset},
     {"ATTR", Role::Attributes}, {"ATTRLIST", Role::Attributes}, {"ALL", Role::Everything},
     {"KEEP", Role::Ignored}, {"DELETE", Role::Ignored}, {"CATALOG", Role::Ignored}, {"UNCATALOG", Role::Ignored},
 };
@@ -84,6 +85,26 @@ bool datasetExists(Interpreter& in, const std::string& path) {
     return resolved && in.platform.isRegularFile(*resolved);
 }
 
+// Two names of one data set: the same file once resolved, or, for files
+// that do not exist (yet), the same name but for case.
+bool sameDataset(Interpreter& in, const std::string& left, const std::string& right) {
+    auto leftPath = in.platform.resolvePath(left);
+    auto rightPath = in.platform.resolvePath(right);
+    if (leftPath && rightPath) return *leftPath == *rightPath;
+    return equalsIgnoreCase(left, right);
+}
+
+// FREE DA(name): the files allocated to that data set, in ALLOC order.
+std::vector<std::string> filesOfDataset(Interpreter& in, std::string_view written) {
+    std::string path = datasetPath(in.platform, written);
+    std::vector<std::string> files;
+    for (std::string& name : in.allocations.names()) {
+        const FileAllocation* file = in.allocations.findAllocation(name);
+        if (!file->terminal && sameDataset(in, file->datasetName, path)) files.push_back(std::move(name));
+    }
+    return files;
+}
+
 struct AllocRequest {
     std::vector<std::string_view> files;
     std::vector<std::string_view> datasets;
@@ -99,7 +120,7 @@ bool isKeywordAlloc(std::string_view operand) {
 
 bool isKeywordFree(std::string_view operand) {
     return equalsIgnoreCase(trimBlanks(operand), "ALL") ||
-           holdsKeywordOperand(operand, {"F", "FI", "FILE", "DD", "ATTR", "ATTRLIST"});
+           holdsKeywordOperand(operand, {"F", "FI", "FILE", "DD", "DA", "DSN", "DSNAME", "DATASET", "ATTR", "ATTRLIST"});
 }
 
 Flow executeKeywordAlloc(Interpreter& in, std::string_view operand) {
@@ -156,6 +177,7 @@ Flow executeKeywordAlloc(Interpreter& in, std::string_view operand) {
 
 Flow executeKeywordFree(Interpreter& in, std::string_view operand) {
     std::vector<std::string> names;
+    std::string failures;
     if (equalsIgnoreCase(trimBlanks(operand), "ALL")) {
         names = in.allocations.names();
     } else {
@@ -168,14 +190,25 @@ Flow executeKeywordFree(Interpreter& in, std::string_view operand) {
                 return commandFailure(in, misusedKeyword("FREE", item));
             }
             if (entry->role == Role::Everything) names = in.allocations.names();
-            if (entry->role != Role::File) continue;
-            for (std::string_view word : valueWords(*item.value)) names.emplace_back(word);
+            if (entry->role == Role::File) {
+                for (std::string_view word : valueWords(*item.value)) names.emplace_back(word);
+            }
+            if (entry->role != Role::Dataset) continue;
+            for (std::string_view word : valueWords(*item.value)) {
+                std::vector<std::string> files = filesOfDataset(in, word);
+                if (files.empty()) failures += "FREE: data set " + std::string(word) + " not allocated\n";
+                for (std::string& file : files) names.push_back(std::move(file));
+            }
         }
     }
     // Every name is tried; the ones that cannot be freed are named and the
     // command fails as a whole.
-    std::string failures;
+    std::vector<std::string_view> freed;
     for (const std::string& name : names) {
+        // A file named twice, by its name and by its data set, is freed once.
+        bool again = false;
+        for (std::string_view done : freed) again = again || equalsIgnoreCase(done, name);
+        if (again) continue;
         FileAllocation* file = name.size() <= maxFileNameLength ? in.allocations.findAllocation(name) : nullptr;
         if (!file) {
             failures += "FREE: file " + name + " not allocated\n";
@@ -183,6 +216,7 @@ Flow executeKeywordFree(Interpreter& in, std::string_view operand) {
             failures += "FREE: file " + name + " still open\n";
         } else {
             in.allocations.remove(name);
+            freed.push_back(name);
         }
     }
     if (failures.empty()) return Flow::advance();
