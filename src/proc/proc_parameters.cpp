@@ -105,8 +105,8 @@ Declaration readDeclaration(Interpreter& in, Tokenizer& scan) {
 
 // The KORVEN letter K keeps the parameter string in the case it was typed
 // in, since the file names a user passes have a case on Linux.
-bool keepsParameterCase(Interpreter& in) {
-    std::optional<std::string> letters = in.platform.getEnv("KORVEN");
+bool keepsParameterCase(const Interpreter& in) {
+    const std::optional<std::string>& letters = in.exec.optionLetters;
     return letters && letters->find_first_of("Kk") != std::string::npos;
 }
 
