@@ -2,6 +2,7 @@
 """Runs golden script cases through the korven binary.
 
 Usage: run_golden.py KORVEN FILE.golden... [-k SUBSTRING] [-v] [-j JOBS] [--timeout SECONDS]
+                     [--platform posix|windows] [--emulator COMMAND] [--path DIRECTORY]
 
 A .golden file is a table of cases. Lines before the first "=== case NAME"
 are comments. Each case is a list of sections, each opened by a line
@@ -16,6 +17,7 @@ section are comments too.
   === stdout      the expected standard output, exact
   === exit        the expected exit status
   === setup       shell commands run in the working directory first
+  === only NAME   the case runs on that platform only (posix or windows)
 
 <top> in an argument, an environment value or a setup command stands for the
 top of the source tree (the folder above this file's), so that a case can
@@ -30,6 +32,13 @@ PATH=/usr/local/bin:/usr/bin:/bin, HOME=<that directory>, LANG=C, TZ=UTC.
 A case fails when its output or status differ, when it runs past the time
 limit, when a signal ends the program or when a sanitizer reports on the
 standard error (whatever the case expects).
+
+--platform windows runs korven.exe under wine, given as --emulator (a
+command that runs a Windows program). The base environment then also holds
+COMSPEC=C:\\windows\\system32\\cmd.exe and PATHEXT=.COM;.EXE;.BAT;.CMD, and the
+PATH a case sets is handed to wine as WINEPATH, which wine puts before the
+PATH of its own registry. --path names a directory put first on the
+program's PATH (for the helper programs of the cases).
 """
 
 import argparse
@@ -37,6 +46,7 @@ import concurrent.futures
 import difflib
 import os
 import re
+import shlex
 import shutil
 import signal
 import subprocess
@@ -45,7 +55,9 @@ import tempfile
 
 TIME_LIMIT_SECONDS = 20
 MODIFIERS = {"noeol", "esc", "re"}
-KINDS = {"file", "args", "env", "stdin", "stdout", "exit", "setup"}
+KINDS = {"file", "args", "env", "stdin", "stdout", "exit", "setup", "only"}
+PLATFORMS = ("posix", "windows")
+WINDOWS_ENVIRONMENT = {"COMSPEC": r"C:\windows\system32\cmd.exe", "PATHEXT": ".COM;.EXE;.BAT;.CMD"}
 SANITIZER_REPORT = re.compile(rb"ERROR: \w+Sanitizer|runtime error:")
 ESCAPES = {ord("n"): 10, ord("t"): 9, ord("r"): 13, ord("\\"): 92}
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -101,6 +113,10 @@ class Case:
         self.line_number = line_number
         self.sections = []
 
+    def runs_on(self, platform):
+        wanted = [s.arg for s in self.sections if s.kind == "only"]
+        return not wanted or platform in wanted
+
 
 def parse_golden(path):
     with open(path, encoding="utf-8") as handle:
@@ -131,6 +147,8 @@ def parse_golden(path):
             rest = [w for w in words[1:] if w not in MODIFIERS]
             if kind == "file" and len(rest) != 1:
                 raise FormatError(f"{path}:{number}: '=== file' takes one name")
+            if kind == "only" and (len(rest) != 1 or rest[0] not in PLATFORMS):
+                raise FormatError(f"{path}:{number}: '=== only' takes one of {', '.join(PLATFORMS)}")
             section = Section(kind, rest[0] if rest else None, modifiers, number)
             case.sections.append(section)
         elif section is not None:
@@ -142,8 +160,33 @@ def parse_golden(path):
     return cases
 
 
-def base_environment(workdir):
-    return {"PATH": "/usr/local/bin:/usr/bin:/bin", "HOME": workdir, "LANG": "C", "TZ": "UTC"}
+class Target:
+    """The program under test and how to start it."""
+
+    def __init__(self, binary, platform="posix", emulator=(), path=None):
+        self.binary = binary
+        self.platform = platform
+        self.emulator = list(emulator)
+        self.path = path
+
+    def command(self, args):
+        return self.emulator + [self.binary] + args
+
+    def base_environment(self, workdir):
+        env = {"PATH": "/usr/local/bin:/usr/bin:/bin", "HOME": workdir, "LANG": "C", "TZ": "UTC"}
+        if self.platform == "windows":
+            env.update(WINDOWS_ENVIRONMENT)
+            if self.path:
+                env["WINEPATH"] = self.path
+        elif self.path:
+            env["PATH"] = self.path + ":" + env["PATH"]
+        return env
+
+    def program_environment(self, env, case_path):
+        """The environment korven starts with, once the case's own is in."""
+        if self.platform == "windows" and case_path is not None:
+            env = dict(env, WINEPATH=case_path, PATH="/usr/local/bin:/usr/bin:/bin")
+        return env
 
 
 def describe_status(status):
@@ -159,11 +202,12 @@ def show(data):
     return data.decode("utf-8", "backslashreplace")
 
 
-def run_case(binary, case, time_limit=TIME_LIMIT_SECONDS):
+def run_case(program, case, time_limit=TIME_LIMIT_SECONDS):
     """Gives None when the case passes, else the text explaining why not."""
     workdir = tempfile.mkdtemp(prefix="golden-")
     try:
-        env = base_environment(workdir)
+        env = program.base_environment(workdir)
+        case_path = None
         args, stdin, setup = [], b"", []
         expected_out, expected_re, expected_exit = None, False, None
         for s in case.sections:
@@ -185,6 +229,8 @@ def run_case(binary, case, time_limit=TIME_LIMIT_SECONDS):
                     elif line:
                         name, _, value = line.partition("=")
                         env[name] = value.replace("<workdir>", workdir).replace("<top>", TOP)
+                        if name == "PATH":
+                            case_path = env[name]
             elif s.kind == "stdin":
                 stdin = data
             elif s.kind == "stdout":
@@ -199,7 +245,8 @@ def run_case(binary, case, time_limit=TIME_LIMIT_SECONDS):
             if done.returncode != 0:
                 return f"setup failed ({describe_status(done.returncode)}):\n{show(done.stderr)}"
         try:
-            done = subprocess.run([binary] + args, cwd=workdir, env=env, input=stdin,
+            done = subprocess.run(program.command(args), cwd=workdir,
+                                  env=program.program_environment(env, case_path), input=stdin,
                                   capture_output=True, timeout=time_limit)
         except subprocess.TimeoutExpired:
             return f"no end within {time_limit} s"
@@ -235,6 +282,10 @@ def main():
     parser.add_argument("-v", dest="verbose", action="store_true", help="name every case run")
     parser.add_argument("-j", dest="jobs", type=int, default=os.cpu_count() or 2)
     parser.add_argument("--timeout", type=float, default=TIME_LIMIT_SECONDS, help="seconds per case")
+    parser.add_argument("--platform", choices=PLATFORMS, default="posix",
+                        help="the system korven was built for: which cases run, and their environment")
+    parser.add_argument("--emulator", default="", help="command that runs the binary (wine for windows)")
+    parser.add_argument("--path", help="directory put first on the program's PATH")
     options = parser.parse_args()
 
     binary = os.path.abspath(options.binary)
@@ -250,10 +301,19 @@ def main():
         return 2
     if options.filter:
         cases = [c for c in cases if options.filter in c.name]
+    other_platform = sum(1 for c in cases if not c.runs_on(options.platform))
+    cases = [c for c in cases if c.runs_on(options.platform)]
+    # Cases run in directories of their own: paths given relative to here
+    # are made absolute.
+    emulator = shlex.split(options.emulator)
+    if emulator and os.sep in emulator[0]:
+        emulator[0] = os.path.abspath(emulator[0])
+    path = os.path.abspath(options.path) if options.path else None
+    program = Target(binary, options.platform, emulator, path)
 
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, options.jobs)) as pool:
-        outcomes = pool.map(lambda c: (c, run_case(binary, c, options.timeout)), cases)
+        outcomes = pool.map(lambda c: (c, run_case(program, c, options.timeout)), cases)
         for case, problem in outcomes:
             where = f"{os.path.basename(case.source)}:{case.line_number}"
             if problem is None:
@@ -263,7 +323,8 @@ def main():
             failed += 1
             print(f"FAIL {case.name} ({where})")
             print("    " + problem.replace("\n", "\n    "))
-    print(f"{len(cases) - failed} passed, {failed} failed")
+    skipped = f", {other_platform} for another platform" if other_platform else ""
+    print(f"{len(cases) - failed} passed, {failed} failed{skipped}")
     return 1 if failed else 0
 
 

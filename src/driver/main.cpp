@@ -1,13 +1,14 @@
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "driver/driver.h"
-#include "platform/posix_platform.h"
+#include "platform/system_platform.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    korven::PosixPlatform platform;
+    std::vector<std::string> args = korven::programArguments(argc, argv);
+    std::unique_ptr<korven::Platform> platform = korven::makeSystemPlatform();
     int status = 0;
-    korven::runWithLargeStack([&] { status = korven::korvenMain(platform, args); });
+    korven::runWithLargeStack([&] { status = korven::korvenMain(*platform, args); });
     return status;
 }

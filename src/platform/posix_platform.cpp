@@ -14,6 +14,7 @@
 
 #include "platform/posix_signals.h"
 #include "platform/posix_streams.h"
+#include "platform/system_platform.h"
 
 namespace korven {
 
@@ -227,6 +228,14 @@ LocalTime PosixPlatform::now() {
     std::tm local{};
     ::localtime_r(&t, &local);
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+// ---- Program -------------------------------------------------------------------
+
+std::unique_ptr<Platform> makeSystemPlatform() { return std::make_unique<PosixPlatform>(); }
+
+std::vector<std::string> programArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + 1, argv + argc);
 }
 
 // ---- Stack -------------------------------------------------------------------

@@ -1,0 +1,80 @@
+#pragma once
+// The Win32 platform: wide-character calls at the edges, UTF-8 inside.
+// Console, environment and clock live in windows_platform.cpp, files in
+// windows_files.cpp, started programs in windows_programs.cpp.
+
+#include <string>
+#include <unordered_set>
+
+#include "platform/platform.h"
+
+namespace korven {
+
+class WindowsOutputFile;
+
+class WindowsPlatform final : public Platform {
+public:
+    WindowsPlatform();
+    ~WindowsPlatform() override;
+    WindowsPlatform(const WindowsPlatform&) = delete;
+    WindowsPlatform& operator=(const WindowsPlatform&) = delete;
+
+    void writeOut(std::string_view text) override;
+    void flushOut() override;
+    bool readLine(std::string& line) override;
+
+    std::optional<std::string> getEnv(const std::string& name) override;
+    void setEnv(const std::string& name, const std::optional<std::string>& value) override;
+
+    std::optional<std::string> resolvePath(std::string_view name) override;
+    bool isRegularFile(const std::string& path) override;
+    std::optional<std::string> readWholeFile(const std::string& path) override;
+    std::unique_ptr<InputFile> openInput(const std::string& path) override;
+    std::unique_ptr<OutputFile> openOutput(const std::string& path, WriteMode mode) override;
+    std::vector<FileEntry> findFiles(std::string_view pattern) override;
+    std::string currentDirectory() override;
+    bool changeDirectory(const std::string& path) override;
+
+    std::optional<std::string> findProgram(std::string_view name) override;
+    ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args) override;
+    int runShell(const std::string& interpreter, const std::string& text) override;
+    int runInteractive(const std::string& interpreter) override;
+    std::vector<std::string> expandWildcard(const std::string& word) override;
+
+    LocalTime now() override;
+
+    // Output files register themselves so that their buffers reach the disk
+    // before a started program could read them.
+    void registerOutput(WindowsOutputFile* file) { openOutputs.insert(file); }
+    void unregisterOutput(WindowsOutputFile* file) { openOutputs.erase(file); }
+
+private:
+    enum class InputKind { Unknown, Console, Seekable, Stream };
+
+    bool readLineConsole(std::string& line);
+    bool readLineSeekable(std::string& line);
+    bool readLineStream(std::string& line);
+    // Gives back to standard input what was read beyond the last line
+    // handed out, so that a started program reads on from there.
+    void releaseInput();
+    // Everything a child process may observe is made current first.
+    void prepareForChild();
+    void writeConsole();
+    // Runs a command line and waits; nullopt when it cannot be started,
+    // with the system's error code in startError.
+    std::optional<int> startAndWait(const std::wstring& application, std::wstring commandLine,
+                                    unsigned long& startError);
+
+    void* output = nullptr;   // the handles are HANDLEs
+    void* input = nullptr;
+    bool outputIsConsole = false;
+    unsigned savedOutputCodePage = 0;   // 0 when there is no console
+    unsigned savedInputCodePage = 0;
+    std::string outputBuffer;
+    InputKind inputKind = InputKind::Unknown;
+    std::string inputBuffer;        // seekable input read ahead
+    std::size_t inputPosition = 0;  // first byte not yet handed out
+    std::unordered_set<WindowsOutputFile*> openOutputs;
+};
+
+}  // namespace korven
