@@ -203,7 +203,10 @@ def show(data):
 
 
 def run_case(program, case, time_limit=TIME_LIMIT_SECONDS):
-    """Gives None when the case passes, else the text explaining why not."""
+    """Gives None when the case passes, else the text explaining why not.
+    program is a Target, or the path of a binary run as it is."""
+    if isinstance(program, str):
+        program = Target(program)
     workdir = tempfile.mkdtemp(prefix="golden-")
     try:
         env = program.base_environment(workdir)

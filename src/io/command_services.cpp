@@ -24,7 +24,7 @@ bool isInternalCommand(std::string_view word) {
 }
 
 std::string commandInterpreter(const Interpreter& in) {
-    return in.startup.savedComspec.empty() ? std::string("/bin/sh") : in.startup.savedComspec;
+    return in.startup.savedComspec.empty() ? in.platform.conventions().commandInterpreter : in.startup.savedComspec;
 }
 
 int changeDirectoryCommand(Interpreter& in, std::string_view operand, OutputSink* trap) {

@@ -20,7 +20,7 @@ bool isInternalCommand(std::string_view word);
 int changeDirectoryCommand(Interpreter& in, std::string_view operand, OutputSink* trap = nullptr);
 
 // The interpreter lines are handed to: COMSPEC as saved at start-up when
-// it was set and not empty, else /bin/sh.
+// it was set and not empty, else the system's own (/bin/sh, cmd.exe).
 std::string commandInterpreter(const Interpreter& in);
 
 }  // namespace korven

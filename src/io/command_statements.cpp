@@ -33,7 +33,7 @@ int runThroughInterpreter(Interpreter& in, const std::string& text) {
 }
 
 std::string lastComponent(const std::string& path) {
-    std::size_t slash = path.rfind('/');
+    std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 

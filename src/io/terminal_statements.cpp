@@ -79,8 +79,7 @@ Flow writeText(Interpreter& in, Tokenizer& scan, std::string_view keyword, std::
 
 std::string interactiveInterpreter(Interpreter& in) {
     if (!in.startup.savedComspec.empty()) return in.startup.savedComspec;
-    if (auto shell = in.platform.getEnv("SHELL"); shell && !shell->empty()) return *shell;
-    return "/bin/sh";
+    return in.platform.conventions().interactiveInterpreter;
 }
 
 }  // namespace

@@ -244,6 +244,15 @@ bool FakePlatform::changeDirectory(const std::string& path) {
     return true;
 }
 
+SystemConventions FakePlatform::conventions() {
+    if (givenConventions) return *givenConventions;
+    SystemConventions system;
+    if (auto shell = environment.find("SHELL"); shell != environment.end() && !shell->second.empty()) {
+        system.interactiveInterpreter = shell->second;
+    }
+    return system;
+}
+
 ProgramResult FakePlatform::runProgram(const std::string& path, const std::vector<std::string>& args) {
     std::string line = path;
     for (std::size_t i = 1; i < args.size(); ++i) line += " " + args[i];

@@ -54,6 +54,8 @@ public:
     bool signalsCaught = false;
     bool attentionPending = false;
     int pendingTermination = 0;
+    // Those of POSIX, with SHELL from environment, unless a test gives others.
+    std::optional<SystemConventions> givenConventions;
 
     void writeOut(std::string_view text) override {
         output.append(text);
@@ -79,6 +81,7 @@ public:
     std::string currentDirectory() override { return workingDirectory; }
     bool changeDirectory(const std::string& path) override;
 
+    SystemConventions conventions() override;
     ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args) override;
     int runShell(const std::string& interpreter, const std::string& text) override;
     int runInteractive(const std::string& interpreter) override;

@@ -11,30 +11,26 @@ namespace {
 
 bool holdsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
-std::string withSlashes(std::string_view name) {
-    std::string path(name);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
-std::string joined(const std::string& directory, std::string_view name) {
+std::string joined(const std::string& directory, std::string_view name, char separator) {
     if (directory.empty()) return std::string(name);
-    if (directory.back() == '/') return directory + std::string(name);
-    return directory + "/" + std::string(name);
+    if (isSeparator(directory.back())) return directory + std::string(name);
+    return directory + separator + std::string(name);
 }
 
 // The entry of the directory named like component: the exact name first,
 // then the first in byte order of those that differ only in case.
 std::optional<std::string> matchComponent(Platform& platform, const std::string& directory,
-                                          std::string_view component) {
-    std::string exact = joined(directory, component);
+                                          std::string_view component, char separator) {
+    std::string exact = joined(directory, component, separator);
     if (component == "." || component == ".." || platform.exists(exact)) return exact;
     std::optional<std::string> best;
     for (std::string& name : platform.listDirectory(directory)) {
         if (sameFileNameIgnoringCase(name, component) && (!best || name < *best)) best = std::move(name);
     }
     if (!best) return std::nullopt;
-    return joined(directory, *best);
+    return joined(directory, *best, separator);
 }
 
 }  // namespace
@@ -45,34 +41,43 @@ bool sameFileNameIgnoringCase(std::string_view a, std::string_view b) {
            std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
 }
 
+std::string Platform::nativeName(std::string_view name) {
+    char separator = conventions().directorySeparator;
+    std::string path(name);
+    std::replace_if(path.begin(), path.end(), isSeparator, separator);
+    return path;
+}
+
 std::optional<std::string> Platform::resolvePath(std::string_view name) {
-    std::string path = withSlashes(name);
+    std::string path = nativeName(name);
     if (path.empty() || holdsNul(path)) return std::nullopt;
     if (exists(path)) return path;
-    std::string resolved = path[0] == '/' ? "/" : "";
+    char separator = conventions().directorySeparator;
+    std::string resolved = path[0] == separator ? std::string(1, separator) : "";
     std::size_t start = 0;
     while (start < path.size()) {
-        std::size_t end = path.find('/', start);
+        std::size_t end = path.find(separator, start);
         if (end == std::string::npos) end = path.size();
         std::string_view component(path.data() + start, end - start);
         start = end + 1;
         if (component.empty()) continue;
-        auto next = matchComponent(*this, resolved, component);
+        auto next = matchComponent(*this, resolved, component, separator);
         if (!next) return std::nullopt;
         resolved = std::move(*next);
     }
     return resolved;
 }
 
-std::optional<std::string> searchDirectories(
+std::optional<std::string> Platform::searchDirectories(
     std::string_view searchList, std::string_view name,
     const std::function<std::optional<std::string>(const std::string& candidate)>& accept) {
+    SystemConventions system = conventions();
     std::size_t start = 0;
     for (;;) {
-        std::size_t end = searchList.find(':', start);
+        std::size_t end = searchList.find(system.searchListSeparator, start);
         std::string_view directory = searchList.substr(start, end == std::string_view::npos ? end : end - start);
         std::string candidate(directory.empty() ? std::string_view(".") : directory);
-        candidate += '/';
+        if (!isSeparator(candidate.back())) candidate += system.directorySeparator;
         candidate += name;
         if (auto found = accept(candidate)) return found;
         if (end == std::string_view::npos) return std::nullopt;
@@ -88,15 +93,23 @@ std::string Platform::openFailureReason(const std::string& path) {
 
 std::optional<std::string> Platform::findProgram(std::string_view name) {
     if (name.empty() || holdsNul(name)) return std::nullopt;
-    std::string written = withSlashes(name);
-    auto executable = [this](const std::string& candidate) -> std::optional<std::string> {
+    SystemConventions system = conventions();
+    std::string written = nativeName(name);
+    auto executable = [this, &system](const std::string& candidate) -> std::optional<std::string> {
         auto path = resolvePath(candidate);
         if (path && isExecutableFile(*path)) return path;
+        for (const std::string& extension : system.programExtensions) {
+            path = resolvePath(candidate + extension);
+            if (path && isExecutableFile(*path)) return path;
+        }
         return std::nullopt;
     };
-    if (written.find('/') != std::string::npos) return executable(written);
+    if (written.find(system.directorySeparator) != std::string::npos) return executable(written);
+    if (system.programsInCurrentDirectory) {
+        if (auto path = executable(written)) return path;
+    }
     // An empty entry names the current directory, as for every POSIX
-    // program lookup; only an explicit entry brings it in.
+    // program lookup; only an explicit entry brings it in there.
     return searchDirectories(getEnv("PATH").value_or(""), written, executable);
 }
 

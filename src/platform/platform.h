@@ -73,6 +73,24 @@ enum class StartFailure {
     Other,         // permission and the rest: LASTCC 20
 };
 
+// How the system writes names and finds programs. The name resolution
+// shared by every platform (path_search.cpp) and the command services
+// follow it, so that no code above the platform decides these.
+struct SystemConventions {
+    // Written between directories. "\" and "/" both separate directories
+    // in the names a script gives, on every platform.
+    char directorySeparator = '/';
+    char searchListSeparator = ':';   // between the entries of PATH
+    // Program lookup tries the current directory before the PATH entries.
+    bool programsInCurrentDirectory = false;
+    // Tried in order, appended to a program name, after the name as written.
+    std::vector<std::string> programExtensions;
+    // The command interpreter when COMSPEC is unset or empty, and the one
+    // TERMIN starts then.
+    std::string commandInterpreter = "/bin/sh";
+    std::string interactiveInterpreter = "/bin/sh";
+};
+
 struct ProgramResult {
     StartFailure failure = StartFailure::None;
     int status = 0;   // exit code, or 128 + signal number
@@ -134,6 +152,7 @@ public:
     virtual bool changeDirectory(const std::string& path) = 0;
 
     // ---- Programs ------------------------------------------------------
+    virtual SystemConventions conventions() = 0;
     // Starts the program with argv = args (args[0] is the program's name)
     // and waits for it. A request to end korven stops the wait (the program
     // is sent the same request); the attention key does not.
@@ -161,13 +180,24 @@ public:
     virtual SessionFacts sessionFacts() = 0;
 
     // ---- Names, the same on every platform (path_search.cpp) -------------
-    // Reads "\" as "/", tries the name exactly, then matches each component
-    // without regard to ASCII case. Gives the path of an existing entry of
-    // any type, or nullopt.
+    // The name with each "\" and "/" written as the directory separator.
+    std::string nativeName(std::string_view name);
+    // Tries the name (as nativeName writes it) exactly, then matches each
+    // component without regard to ASCII case. Gives the path of an existing
+    // entry of any type, or nullopt.
     std::optional<std::string> resolvePath(std::string_view name);
-    // Looks a program name up: a name with "/" as that path only, else each
-    // PATH entry in order; case-insensitive names. Regular executable files.
+    // Looks a program name up: a name with a directory part as that path
+    // only, else the current directory when the conventions say so, then
+    // each PATH entry in order; case-insensitive names, each tried as
+    // written and then with each of the program extensions. Regular
+    // executable files.
     std::optional<std::string> findProgram(std::string_view name);
+    // Tries "DIRECTORY/name" for each entry of the search list in order, an
+    // empty entry standing for the current directory; gives the first
+    // answer of accept that is not nullopt.
+    std::optional<std::string> searchDirectories(
+        std::string_view searchList, std::string_view name,
+        const std::function<std::optional<std::string>(const std::string& candidate)>& accept);
 
     // ---- Signals -------------------------------------------------------
     // From this call on the attention key (Ctrl-C) and the requests to end
@@ -192,13 +222,6 @@ public:
 // File names compare without regard to ASCII case (the platform's own
 // fold: it sits below the interpreter's text layer).
 bool sameFileNameIgnoringCase(std::string_view a, std::string_view b);
-
-// Tries "DIRECTORY/name" for each entry of the ":"-separated search list in
-// order, an empty entry standing for the current directory; gives the
-// first answer of accept that is not nullopt.
-std::optional<std::string> searchDirectories(
-    std::string_view searchList, std::string_view name,
-    const std::function<std::optional<std::string>(const std::string& candidate)>& accept);
 
 // Runs the work on a thread with a stack large enough for deep procedure
 // nesting (each SYSCALL runs its procedure in a statement cycle of its

@@ -40,6 +40,7 @@ public:
     std::string currentDirectory() override;
     bool changeDirectory(const std::string& path) override;
 
+    SystemConventions conventions() override;
     ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args) override;
     int runShell(const std::string& interpreter, const std::string& text) override;
     int runInteractive(const std::string& interpreter) override;

@@ -150,6 +150,14 @@ bool PosixPlatform::isExecutableFile(const std::string& path) {
            ::access(path.c_str(), X_OK) == 0;
 }
 
+// The current directory is searched only through an explicit PATH entry:
+// the safe POSIX form. TERMIN starts the user's own shell.
+SystemConventions PosixPlatform::conventions() {
+    SystemConventions system;
+    if (auto shell = getEnv("SHELL"); shell && !shell->empty()) system.interactiveInterpreter = *shell;
+    return system;
+}
+
 ProgramResult PosixPlatform::runProgram(const std::string& path, const std::vector<std::string>& args) {
     prepareForChild();
     int status = 0;

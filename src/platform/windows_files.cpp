@@ -138,12 +138,21 @@ bool WindowsOutputFile::close() {
 
 // ---- Names -------------------------------------------------------------------
 
-// The system's names ignore case and take "/" and "\" alike, so the name
-// as written is the path to open.
-std::optional<std::string> WindowsPlatform::resolvePath(std::string_view name) {
-    std::string path(name);
-    if (attributesOf(path) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
-    return path;
+bool WindowsPlatform::exists(const std::string& path) { return attributesOf(path) != INVALID_FILE_ATTRIBUTES; }
+
+std::vector<std::string> WindowsPlatform::listDirectory(const std::string& directory) {
+    std::vector<std::string> names;
+    if (holdsNul(directory)) return names;
+    WIN32_FIND_DATAW entry;
+    HANDLE search = ::FindFirstFileExW(wideOf(joinPath(directory, "*")).c_str(), FindExInfoBasic, &entry,
+                                       FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::wstring_view name = entry.cFileName;
+        if (name != L"." && name != L"..") names.push_back(utf8Of(name));
+    } while (::FindNextFileW(search, &entry));
+    ::FindClose(search);
+    return names;
 }
 
 // Devices such as CON and NUL have names but are no files.

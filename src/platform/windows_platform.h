@@ -26,22 +26,28 @@ public:
     std::optional<std::string> getEnv(const std::string& name) override;
     void setEnv(const std::string& name, const std::optional<std::string>& value) override;
 
-    std::optional<std::string> resolvePath(std::string_view name) override;
+    bool exists(const std::string& path) override;
     bool isRegularFile(const std::string& path) override;
+    bool isExecutableFile(const std::string& path) override;
+    std::vector<std::string> listDirectory(const std::string& directory) override;
     std::optional<std::string> readWholeFile(const std::string& path) override;
     std::unique_ptr<InputFile> openInput(const std::string& path) override;
     std::unique_ptr<OutputFile> openOutput(const std::string& path, WriteMode mode) override;
+    std::unique_ptr<OutputFile> openReplacement(const std::string& path) override;
     std::vector<FileEntry> findFiles(std::string_view pattern) override;
     std::string currentDirectory() override;
     bool changeDirectory(const std::string& path) override;
 
-    std::optional<std::string> findProgram(std::string_view name) override;
+    SystemConventions conventions() override;
     ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args) override;
     int runShell(const std::string& interpreter, const std::string& text) override;
     int runInteractive(const std::string& interpreter) override;
+    void captureOutput(OutputSink* sink) override { outputSink = sink; }
     std::vector<std::string> expandWildcard(const std::string& word) override;
 
     LocalTime now() override;
+    std::int64_t processorTime() override;
+    SessionFacts sessionFacts() override;
 
     // Output files register themselves so that their buffers reach the disk
     // before a started program could read them.
@@ -61,9 +67,12 @@ private:
     void prepareForChild();
     void writeConsole();
     // Runs a command line and waits; nullopt when it cannot be started,
-    // with the system's error code in startError.
-    std::optional<int> startAndWait(const std::wstring& application, std::wstring commandLine,
+    // with the system's error code in startError. The sink, when given,
+    // receives the program's standard output.
+    std::optional<int> startAndWait(const std::wstring& application, std::wstring commandLine, OutputSink* sink,
                                     unsigned long& startError);
+    // The extensions of PATHEXT, or those of the system when it is unset.
+    std::vector<std::string> programExtensions();
 
     void* output = nullptr;   // the handles are HANDLEs
     void* input = nullptr;
@@ -75,6 +84,7 @@ private:
     std::string inputBuffer;        // seekable input read ahead
     std::size_t inputPosition = 0;  // first byte not yet handed out
     std::unordered_set<WindowsOutputFile*> openOutputs;
+    OutputSink* outputSink = nullptr;
 };
 
 }  // namespace korven

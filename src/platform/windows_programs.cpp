@@ -1,6 +1,6 @@
-// Started programs of the Win32 platform: lookup in the current directory
-// and on PATH with the extensions of PATHEXT, CreateProcess and the wait,
-// batch files and lines through the command interpreter.
+// Started programs of the Win32 platform: the conventions of the program
+// lookup, CreateProcess and the wait, batch files and lines through the
+// command interpreter, and the trapping of their output.
 #include <windows.h>
 
 #include "platform/windows_platform.h"
@@ -35,37 +35,6 @@ std::string_view extensionOf(std::string_view path) {
 bool isBatchFile(std::string_view path) {
     std::string_view extension = extensionOf(path);
     return sameIgnoringCase(extension, ".bat") || sameIgnoringCase(extension, ".cmd");
-}
-
-// The path of an existing file (no directory) of that name, with its last
-// component spelt as the directory has it.
-std::optional<std::string> existingFile(const std::string& candidate) {
-    WIN32_FIND_DATAW entry;
-    HANDLE search = ::FindFirstFileExW(wideOf(candidate).c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
-                                       nullptr, 0);
-    if (search == INVALID_HANDLE_VALUE) return std::nullopt;
-    ::FindClose(search);
-    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
-    return candidate.substr(0, directoryPartLength(candidate)) + utf8Of(entry.cFileName);
-}
-
-// The name as written when its extension is one of those that run, then
-// the name with each extension appended, in PATHEXT's order.
-std::optional<std::string> programIn(const std::string& directory, std::string_view name,
-                                     const std::vector<std::string>& extensions) {
-    std::string base = joinPath(directory, name);
-    std::string_view written = extensionOf(name);
-    if (!written.empty()) {
-        for (const std::string& extension : extensions) {
-            if (!sameIgnoringCase(written, extension)) continue;
-            if (auto path = existingFile(base)) return path;
-            break;
-        }
-    }
-    for (const std::string& extension : extensions) {
-        if (auto path = existingFile(base + extension)) return path;
-    }
-    return std::nullopt;
 }
 
 // The form in which CommandLineToArgvW and the C runtime read the word
@@ -103,32 +72,106 @@ StartFailure failureOf(DWORD error) {
 
 bool hasDirectoryPart(std::string_view name) { return directoryPartLength(name) > 0; }
 
+// cmd.exe of the system directory: a name alone would be looked for in the
+// current directory first.
+std::string systemInterpreter() {
+    std::wstring directory(MAX_PATH, L'\0');
+    UINT length = ::GetSystemDirectoryW(directory.data(), static_cast<UINT>(directory.size()));
+    if (length == 0) return "cmd.exe";
+    if (length >= directory.size()) {
+        directory.resize(length);
+        length = ::GetSystemDirectoryW(directory.data(), static_cast<UINT>(directory.size()));
+    }
+    directory.resize(length);
+    return joinPath(utf8Of(directory), "cmd.exe");
+}
+
+// The standard output of a started program, into a pipe this process
+// reads while output is trapped.
+class OutputPipe {
+public:
+    OutputPipe() {
+        SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        if (!::CreatePipe(&readEnd, &writeEnd, &inherited, 0)) readEnd = writeEnd = nullptr;
+        // Only the child's end is inherited.
+        if (readEnd) ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    }
+    ~OutputPipe() {
+        closeWriteEnd();
+        if (readEnd) ::CloseHandle(readEnd);
+    }
+    OutputPipe(const OutputPipe&) = delete;
+    OutputPipe& operator=(const OutputPipe&) = delete;
+
+    bool ready() const { return readEnd != nullptr; }
+    HANDLE childEnd() const { return writeEnd; }
+    // Hands everything the child writes to the sink, up to the end of the
+    // output (the last writer closing the pipe).
+    void drainInto(OutputSink& sink) {
+        closeWriteEnd();
+        char block[1 << 14];
+        for (;;) {
+            DWORD got = 0;
+            if (!::ReadFile(readEnd, block, sizeof block, &got, nullptr) || got == 0) return;
+            sink.receive(std::string_view(block, got));
+        }
+    }
+
+private:
+    void closeWriteEnd() {
+        if (writeEnd) ::CloseHandle(writeEnd);
+        writeEnd = nullptr;
+    }
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+};
+
 }  // namespace
 
-// Names holding a wildcard of FindFirstFile or a quote name no program.
-std::optional<std::string> WindowsPlatform::findProgram(std::string_view name) {
-    if (name.empty() || holdsNul(name) || name.find_first_of("*?<>\"|") != std::string_view::npos) return std::nullopt;
-    std::string extensionList = getEnv("PATHEXT").value_or(std::string());
-    std::vector<std::string> extensions = splitList(extensionList.empty() ? defaultExtensions : extensionList);
-    if (hasDirectoryPart(name)) {
-        std::size_t cut = directoryPartLength(name);
-        return programIn(std::string(name.substr(0, cut)), name.substr(cut), extensions);
+std::vector<std::string> WindowsPlatform::programExtensions() {
+    std::string extensions = getEnv("PATHEXT").value_or(std::string());
+    return splitList(extensions.empty() ? defaultExtensions : extensions);
+}
+
+// A program is looked for as cmd.exe looks for it: in the current directory
+// first, then along PATH, with each extension of PATHEXT.
+SystemConventions WindowsPlatform::conventions() {
+    SystemConventions system;
+    system.directorySeparator = '\\';
+    system.searchListSeparator = ';';
+    system.programsInCurrentDirectory = true;
+    system.programExtensions = programExtensions();
+    system.commandInterpreter = systemInterpreter();
+    system.interactiveInterpreter = system.commandInterpreter;
+    return system;
+}
+
+// The system runs files by their extension: those of PATHEXT start.
+bool WindowsPlatform::isExecutableFile(const std::string& path) {
+    if (!isRegularFile(path)) return false;
+    std::string_view extension = extensionOf(path);
+    for (const std::string& runnable : programExtensions()) {
+        if (sameIgnoringCase(extension, runnable)) return true;
     }
-    if (auto path = programIn(std::string(), name, extensions)) return path;
-    for (const std::string& directory : splitList(getEnv("PATH").value_or(std::string()))) {
-        if (auto path = programIn(directory, name, extensions)) return path;
-    }
-    return std::nullopt;
+    return false;
 }
 
 std::optional<int> WindowsPlatform::startAndWait(const std::wstring& application, std::wstring commandLine,
-                                                 unsigned long& startError) {
+                                                 OutputSink* sink, unsigned long& startError) {
     prepareForChild();
+    std::optional<OutputPipe> output;
+    if (sink) {
+        output.emplace();
+        if (!output->ready()) {
+            startError = ERROR_TOO_MANY_OPEN_FILES;
+            return std::nullopt;
+        }
+    }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdOutput = output ? output->childEnd() : ::GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
     for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
         if (handle && handle != INVALID_HANDLE_VALUE) ::SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
@@ -140,6 +183,7 @@ std::optional<int> WindowsPlatform::startAndWait(const std::wstring& application
         return std::nullopt;
     }
     ::CloseHandle(process.hThread);
+    if (output) output->drainInto(*sink);
     ::WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 0;
     if (!::GetExitCodeProcess(process.hProcess, &status)) status = static_cast<DWORD>(-1);
@@ -159,7 +203,7 @@ ProgramResult WindowsPlatform::runProgram(const std::string& path, const std::ve
         // The interpreter takes the text after /c with its first and last
         // quote removed: the batch file's name keeps its own quotes.
         application = getEnv("COMSPEC").value_or(std::string());
-        if (application.empty()) application = "cmd.exe";
+        if (application.empty()) application = systemInterpreter();
         commandLine = quotedArgument(application) + " /c \"" + quotedArgument(path) + tail + "\"";
         if (!hasDirectoryPart(application)) application.clear();
     } else {
@@ -167,7 +211,7 @@ ProgramResult WindowsPlatform::runProgram(const std::string& path, const std::ve
         commandLine = quotedArgument(args.empty() ? path : args[0]) + tail;
     }
     unsigned long error = 0;
-    std::optional<int> status = startAndWait(wideOf(application), wideOf(commandLine), error);
+    std::optional<int> status = startAndWait(wideOf(application), wideOf(commandLine), outputSink, error);
     if (!status) return {failureOf(error), 0};
     return {StartFailure::None, *status};
 }
@@ -176,14 +220,15 @@ int WindowsPlatform::runShell(const std::string& interpreter, const std::string&
     if (interpreter.empty() || holdsNul(interpreter) || holdsNul(text)) return -1;
     std::string application = hasDirectoryPart(interpreter) ? interpreter : std::string();
     unsigned long error = 0;
-    return startAndWait(wideOf(application), wideOf(quotedArgument(interpreter) + " /c " + text), error).value_or(-1);
+    return startAndWait(wideOf(application), wideOf(quotedArgument(interpreter) + " /c " + text), outputSink, error)
+        .value_or(-1);
 }
 
 int WindowsPlatform::runInteractive(const std::string& interpreter) {
     if (interpreter.empty() || holdsNul(interpreter)) return -1;
     std::string application = hasDirectoryPart(interpreter) ? interpreter : std::string();
     unsigned long error = 0;
-    return startAndWait(wideOf(application), wideOf(quotedArgument(interpreter)), error).value_or(-1);
+    return startAndWait(wideOf(application), wideOf(quotedArgument(interpreter)), nullptr, error).value_or(-1);
 }
 
 // Windows programs expand their own wildcards.

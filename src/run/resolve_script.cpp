@@ -64,7 +64,7 @@ std::optional<std::string> findScriptFile(Interpreter& in, const std::string& fi
     // empty entry stands for the current directory, as for the shell.
     std::string searchPath = in.platform.getEnv("PATH").value_or(std::string());
     if (searchPath.empty()) return std::nullopt;
-    return searchDirectories(searchPath, fileName,
+    return in.platform.searchDirectories(searchPath, fileName,
                              [&in](const std::string& candidate) { return existingScript(in, candidate); });
 }
 
