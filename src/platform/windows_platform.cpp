@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include "platform/system_platform.h"
+#include "platform/windows_signals.h"
 #include "platform/windows_streams.h"
 #include "platform/windows_text.h"
 
@@ -43,9 +44,12 @@ std::size_t completeUtf8Length(std::string_view text) {
 }  // namespace
 
 WindowsPlatform::WindowsPlatform()
-    : output(::GetStdHandle(STD_OUTPUT_HANDLE)), input(::GetStdHandle(STD_INPUT_HANDLE)) {
+    : output(::GetStdHandle(STD_OUTPUT_HANDLE)),
+      input(::GetStdHandle(STD_INPUT_HANDLE)),
+      error(::GetStdHandle(STD_ERROR_HANDLE)) {
     DWORD mode = 0;
     outputIsConsole = ::GetConsoleMode(output, &mode) != 0;
+    errorIsConsole = ::GetConsoleMode(error, &mode) != 0;
     // The console shows what korven and the programs it starts write in
     // UTF-8; the code pages it had come back at the end.
     savedOutputCodePage = ::GetConsoleOutputCP();
@@ -73,25 +77,31 @@ void WindowsPlatform::writeOut(std::string_view text) {
 void WindowsPlatform::flushOut() {
     if (outputBuffer.empty()) return;
     if (outputIsConsole) {
-        writeConsole();
+        outputBuffer.erase(0, writeConsole(output, outputBuffer));
         return;
     }
     writeAll(output, outputBuffer);
     outputBuffer.clear();
 }
 
+void WindowsPlatform::writeError(std::string_view text) {
+    flushOut();
+    if (errorIsConsole) writeConsole(error, text);
+    else writeAll(error, text);
+}
+
 // The console takes UTF-16, whatever its code page.
-void WindowsPlatform::writeConsole() {
-    std::size_t complete = completeUtf8Length(outputBuffer);
-    std::wstring wide = wideOf(std::string_view(outputBuffer).substr(0, complete));
+std::size_t WindowsPlatform::writeConsole(void* console, std::string_view text) {
+    std::size_t complete = completeUtf8Length(text);
+    std::wstring wide = wideOf(text.substr(0, complete));
     std::wstring_view rest = wide;
     while (!rest.empty()) {
         DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 1u << 14));
         DWORD written = 0;
-        if (!::WriteConsoleW(output, rest.data(), chunk, &written, nullptr) || written == 0) break;
+        if (!::WriteConsoleW(console, rest.data(), chunk, &written, nullptr) || written == 0) break;
         rest.remove_prefix(written);
     }
-    outputBuffer.erase(0, complete);
+    return complete;
 }
 
 bool WindowsPlatform::readLine(std::string& line) {
@@ -115,7 +125,7 @@ bool WindowsPlatform::readLine(std::string& line) {
 
 // The console hands out one line per read, typed ahead lines staying in
 // its buffer for whoever reads next. Ctrl-Z at the start of a line is the
-// end of the input.
+// end of the input. Ctrl-C ends the read at once: the line is given up.
 bool WindowsPlatform::readLineConsole(std::string& line) {
     std::wstring wide;
     wchar_t block[4096];
@@ -125,6 +135,7 @@ bool WindowsPlatform::readLineConsole(std::string& line) {
         wide.append(block, got);
         if (wide.back() == L'\n') break;
     }
+    if (windows_signals::pending()) return true;
     if (wide.empty() || wide[0] == endOfFileKey) return false;
     while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r')) wide.pop_back();
     line = utf8Of(wide);

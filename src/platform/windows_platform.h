@@ -21,6 +21,7 @@ public:
 
     void writeOut(std::string_view text) override;
     void flushOut() override;
+    void writeError(std::string_view text) override;
     bool readLine(std::string& line) override;
 
     std::optional<std::string> getEnv(const std::string& name) override;
@@ -49,6 +50,11 @@ public:
     std::int64_t processorTime() override;
     SessionFacts sessionFacts() override;
 
+    void catchSignals() override;
+    bool signalPending() override;
+    bool takeAttention() override;
+    int terminationStatus() override;
+
     // Output files register themselves so that their buffers reach the disk
     // before a started program could read them.
     void registerOutput(WindowsOutputFile* file) { openOutputs.insert(file); }
@@ -65,7 +71,9 @@ private:
     void releaseInput();
     // Everything a child process may observe is made current first.
     void prepareForChild();
-    void writeConsole();
+    // Writes the complete UTF-8 part of text to a console handle as UTF-16
+    // and gives its length.
+    static std::size_t writeConsole(void* console, std::string_view text);
     // Runs a command line and waits; nullopt when it cannot be started,
     // with the system's error code in startError. The sink, when given,
     // receives the program's standard output.
@@ -76,7 +84,9 @@ private:
 
     void* output = nullptr;   // the handles are HANDLEs
     void* input = nullptr;
+    void* error = nullptr;
     bool outputIsConsole = false;
+    bool errorIsConsole = false;
     unsigned savedOutputCodePage = 0;   // 0 when there is no console
     unsigned savedInputCodePage = 0;
     std::string outputBuffer;

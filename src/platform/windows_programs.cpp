@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "platform/windows_platform.h"
+#include "platform/windows_signals.h"
 #include "platform/windows_text.h"
 
 namespace korven {
@@ -11,6 +12,7 @@ namespace korven {
 namespace {
 
 constexpr std::string_view defaultExtensions = ".COM;.EXE;.BAT;.CMD";
+constexpr DWORD controlCExit = 0xC000013A;   // STATUS_CONTROL_C_EXIT
 
 std::vector<std::string> splitList(std::string_view list) {
     std::vector<std::string> entries;
@@ -184,10 +186,20 @@ std::optional<int> WindowsPlatform::startAndWait(const std::wstring& application
     }
     ::CloseHandle(process.hThread);
     if (output) output->drainInto(*sink);
-    ::WaitForSingleObject(process.hProcess, INFINITE);
+    // A request to end korven ends the wait; the console has sent the
+    // program the same request.
+    HANDLE waited[] = {process.hProcess, windows_signals::terminationHandle()};
+    DWORD count = waited[1] ? 2 : 1;
+    DWORD which = ::WaitForMultipleObjects(count, waited, FALSE, INFINITE);
     DWORD status = 0;
-    if (!::GetExitCodeProcess(process.hProcess, &status)) status = static_cast<DWORD>(-1);
+    if (which != WAIT_OBJECT_0 || !::GetExitCodeProcess(process.hProcess, &status)) {
+        ::CloseHandle(process.hProcess);
+        int ending = windows_signals::terminationStatus();
+        return ending != 0 ? ending : -1;
+    }
     ::CloseHandle(process.hProcess);
+    // A program that Ctrl-C ended reports it as POSIX reports SIGINT.
+    if (status == controlCExit) return 130;
     return static_cast<int>(status);
 }
 
@@ -228,7 +240,10 @@ int WindowsPlatform::runInteractive(const std::string& interpreter) {
     if (interpreter.empty() || holdsNul(interpreter)) return -1;
     std::string application = hasDirectoryPart(interpreter) ? interpreter : std::string();
     unsigned long error = 0;
-    return startAndWait(wideOf(application), wideOf(quotedArgument(interpreter)), nullptr, error).value_or(-1);
+    int status = startAndWait(wideOf(application), wideOf(quotedArgument(interpreter)), nullptr, error).value_or(-1);
+    // Every Ctrl-C typed while it ran was the interpreter's own.
+    windows_signals::takeAttention();
+    return status;
 }
 
 // Windows programs expand their own wildcards.
