@@ -67,9 +67,9 @@ Flow executeSet(Interpreter& in, Tokenizer& scan) {
     return Flow::advance();
 }
 
-//   If  Jump->A  THEN-clause...  Jump->B  A:Landing  Else  ELSE-clause...  B:Landing
+// The records of an IF construct are drawn in loader/statement_builder.cpp.
 // A true condition steps over the first Jump into the THEN clause; a false
-// one lets that Jump lead to landing A.
+// one lets that Jump lead past it.
 Flow executeIf(Interpreter& in, Tokenizer& scan) {
     scan.skipBlanks();
     std::string condition = substitute(in, scan.rest(), Evaluate::Yes);

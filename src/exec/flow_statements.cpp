@@ -91,7 +91,8 @@ Flow executeGoto(Interpreter& in, Tokenizer& scan) {
     return Flow::continueAt(label->statement);
 }
 
-//   Error(mode 3)  Jump->L  action...  RoutineEnd->L  L:Landing
+// An ERROR routine (loader/block_builder.cpp draws its records) starts at
+// the record after the Jump that steps around it.
 Flow executeError(Interpreter& in, Tokenizer&) {
     ExecState& exec = in.exec;
     const Statement& statement = current(in);
@@ -113,8 +114,7 @@ Flow executeError(Interpreter& in, Tokenizer&) {
 }
 
 // ATTN OFF, and ATTN without an operand, leave no routine: the attention
-// key then ends the run.
-//   Attn(mode 3)  Jump->L  action...  RoutineEnd->L  L:Landing
+// key then ends the run. The routine is laid out as ERROR's is.
 Flow executeAttn(Interpreter& in, Tokenizer&) {
     AttnState& attn = in.exec.attn;
     const Statement& statement = current(in);

@@ -1,12 +1,6 @@
-// The DO statement and the step, WHILE and UNTIL records of loops.
-//
-//   plain DO:      Do  body...  End  Landing
-//   DO WHILE c:    Do  WhileTest->L  body...  End  Jump->Do  L:Landing
-//   DO UNTIL c:    Do  body...  End  UntilTest->Do  L:Landing
-//   DO I = a TO b: Do  setup  step->L  body...  End  Jump->step  L:Landing
-//
-// The loop head (the Do, or the step record of an iterative DO) is the
-// target of the closing Jump or UntilTest.
+// The DO statement and the step, WHILE and UNTIL records of loops, as
+// loader/block_builder.cpp draws them. The loop head (the Do, or the step
+// record of an iterative DO) is the target of the closing Jump or UntilTest.
 #include <cstdint>
 #include <string>
 #include <string_view>

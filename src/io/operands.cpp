@@ -24,11 +24,6 @@ bool operandNeedsPass(std::string_view text, Evaluate evaluate) {
     return needsSubstitution(text) || (evaluate == Evaluate::Yes && looksLikeExpression(text));
 }
 
-std::string substitutedOperand(Interpreter& in, std::string_view text, Evaluate evaluate) {
-    if (operandNeedsPass(text, evaluate)) return substitute(in, text, evaluate);
-    return std::string(text);
-}
-
 std::string applyCaseRule(const Interpreter& in, std::string text) {
     if (in.options.asis) return text;
     for (char& c : text) c = toUpperAscii(c);

@@ -12,11 +12,9 @@ struct Interpreter;
 
 enum class Evaluate;
 
-// The operand substituted (and evaluated when asked). Text substitution
-// would give back unchanged, as the file names of a GETFILE or PUTFILE in
-// a loop are, is taken as it stands without a pass.
-std::string substitutedOperand(Interpreter& in, std::string_view text, Evaluate evaluate);
-// Whether substitutedOperand would run a pass over the text.
+// Whether substituting the operand (and evaluating it when asked) could
+// change it: text that needs no pass, as the file names of a GETFILE or
+// PUTFILE in a loop, is taken as it stands.
 bool operandNeedsPass(std::string_view text, Evaluate evaluate);
 
 // Upper-cases the text unless ASIS is in force.

@@ -79,11 +79,11 @@ void Builder::endBody(LoadFrame& frame) {
 
 // ---- DO ------------------------------------------------------------------
 //
-// DO / body / END                    Do "0", body, End, Landing
-// DO WHILE c / body / END            Do "1", WhileTest>L, body, End, Jump>Do, Landing L
-// DO UNTIL c / body / END            Do "1", body, End, UntilTest>Do, Landing L
-// DO v = a TO b BY s WHILE c / ...   Do "1", setup, step>L, WhileTest>L, body, End, Jump>step, Landing L
-// DO v = a TO b UNTIL c / ...        Do "1", setup, step>L, body, End, UntilTest>step, Landing L
+// DO / body / END                    Do Group, body, End, Landing
+// DO WHILE c / body / END            Do Loop, WhileTest>L, body, End, Jump>Do, Landing L
+// DO UNTIL c / body / END            Do Loop, body, End, UntilTest>Do, Landing L
+// DO v = a TO b BY s WHILE c / ...   Do Loop, setup, step>L, WhileTest>L, body, End, Jump>step, Landing L
+// DO v = a TO b UNTIL c / ...        Do Loop, setup, step>L, body, End, UntilTest>step, Landing L
 Builder::Next Builder::beginDo(LoadFrame& frame) {
     StatementContext& statement = frame.statement;
     Tokenizer first(statement.afterKeyword());
@@ -160,8 +160,8 @@ bool Builder::appendLoopHead(StatementContext& statement, LoopHead& head) {
 
 // ---- PROC ----------------------------------------------------------------
 //
-// label: PROC n ... / body / END     Jump>L, Proc "0", body, Return "1", Landing L
-// PROC n ... as statement 1          Proc "1" (the script's own parameters)
+// label: PROC n ... / body / END     Jump>L, Proc Procedure, body, Return FromProcedure, Landing L
+// PROC n ... as statement 1          Proc ScriptParameters
 Builder::Next Builder::beginProc(LoadFrame& frame) {
     StatementContext& statement = frame.statement;
     Tokenizer scan = statement.scan;
@@ -204,10 +204,12 @@ void Builder::finishProc(LoadFrame& frame, bool closed) {
 
 // ---- ERROR and ATTN ------------------------------------------------------
 //
-// ERROR OFF                          Error "1"
-// ERROR                              Error "2"
-// ERROR action                       Error "3", Jump J>L, action, RoutineEnd R>L, Landing L
-// ERROR DO / body / END              Error "3", Jump>L, Do, body, End, Landing, RoutineEnd>L, Landing L
+// ERROR OFF                          Error Off
+// ERROR                              Error Plain
+// ERROR action                       Error Routine, Jump J>L, action, RoutineEnd R>L, Landing L
+// ERROR DO / body / END              Error Routine, Jump>L, Do, body, End, Landing, RoutineEnd>L, Landing L
+// ATTN is laid out as ERROR is. The routine starts at the record after the
+// Jump; RoutineEnd returns from it, or steps to L when it was not called.
 Builder::Next Builder::beginAction(LoadFrame& frame) {
     StatementContext& statement = frame.statement;
     std::string_view action = statement.afterKeyword();

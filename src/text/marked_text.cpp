@@ -87,13 +87,6 @@ void appendStatementText(std::string& out, std::string_view text) {
     }
 }
 
-std::string markStatementText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    appendStatementText(out, text);
-    return out;
-}
-
 std::string stripMarkers(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -73,7 +73,6 @@ std::string escapeMarkers(std::string_view plain);
 
 // A statement's own text as marked text: 0xFE disappears, 0xFD stays the
 // literal ampersand, 0xFF is an ordinary byte.
-std::string markStatementText(std::string_view text);
 void appendStatementText(std::string& out, std::string_view text);
 
 // Marked text without its markers: block headers and ends removed, escapes

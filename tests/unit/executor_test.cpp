@@ -8,13 +8,12 @@
 #include "interpreter.h"
 #include "loader/loader.h"
 #include "platform/fake_platform.h"
+#include "test_fixture.h"
 
 namespace korven {
 namespace {
 
-struct ExecutorTest : ::testing::Test {
-    FakePlatform platform;
-    Interpreter in{platform};
+struct ExecutorTest : public InterpreterTest {
 
     int run(const std::string& script) {
         EXPECT_TRUE(loadScriptText(in, script)) << script;

@@ -26,9 +26,7 @@ inline std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
     return out << std::get<Raised>(outcome);
 }
 
-struct ExprTest : ::testing::Test {
-    FakePlatform platform;
-    Interpreter in{platform};
+struct ExprTest : public InterpreterTest {
 
     template <typename Work>
     Outcome outcomeOf(Work work) {
@@ -55,8 +53,6 @@ struct ExprTest : ::testing::Test {
             EXPECT_EQ(substituted(row.text, evaluate), row.expected) << "text: " << row.text;
         }
     }
-    void set(const std::string& name, const std::string& value) { assignVariable(in, name, value); }
-    std::string value(const std::string& name) { return lookupVariable(in, name); }
 };
 
 }  // namespace korven

@@ -5,14 +5,13 @@
 #include "conditions/conditions.h"
 #include "interpreter.h"
 #include "platform/fake_platform.h"
+#include "test_fixture.h"
 
 namespace korven {
 namespace {
 
-class ConditionsTest : public ::testing::Test {
+class ConditionsTest : public InterpreterTest {
 protected:
-    FakePlatform platform;
-    Interpreter in{platform};
 
     std::string variable(const char* name) { return lookupVariable(in, name); }
     // Raises and gives the message carried.

@@ -7,15 +7,14 @@
 #include "interpreter.h"
 #include "loader/loader.h"
 #include "platform/fake_platform.h"
+#include "test_fixture.h"
 #include "run/run.h"
 
 namespace korven {
 namespace {
 
-class LoadMessagesTest : public ::testing::Test {
+class LoadMessagesTest : public InterpreterTest {
 protected:
-    FakePlatform platform;
-    Interpreter in{platform};
 
     // Loads the script as the file t.krv; gives loadScript's result.
     int loadFile(const std::string& script) {

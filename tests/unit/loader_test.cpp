@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -8,45 +7,17 @@
 #include "loader/generated_texts.h"
 #include "loader/keywords.h"
 #include "loader/loader.h"
+#include "loader/record_listing.h"
 #include "loader/statement_builder.h"
 #include "platform/fake_platform.h"
+#include "test_fixture.h"
 #include "platform/platform.h"
 
 namespace korven {
 namespace {
 
-std::string typeName(StatementType type) {
-    static const std::map<StatementType, std::string> names = {
-        {StatementType::Command, "Command"}, {StatementType::Set, "Set"}, {StatementType::If, "If"},
-        {StatementType::Do, "Do"}, {StatementType::Goto, "Goto"}, {StatementType::Else, "Else"},
-        {StatementType::Write, "Write"}, {StatementType::Control, "Control"}, {StatementType::Proc, "Proc"},
-        {StatementType::End, "End"}, {StatementType::Attn, "Attn"}, {StatementType::Error, "Error"},
-        {StatementType::Exit, "Exit"}, {StatementType::Return, "Return"}, {StatementType::Select, "Select"},
-        {StatementType::When, "When"}, {StatementType::Otherwise, "Otherwise"}, {StatementType::Sysref, "Sysref"},
-        {StatementType::WhenTest, "WhenTest"}, {StatementType::DoIteration, "DoIteration"},
-        {StatementType::WhileTest, "WhileTest"}, {StatementType::UntilTest, "UntilTest"},
-        {StatementType::IfMarker, "IfMarker"}, {StatementType::RoutineEnd, "RoutineEnd"},
-        {StatementType::Jump, "Jump"}, {StatementType::Landing, "Landing"},
-    };
-    auto found = names.find(type);
-    return found == names.end() ? std::to_string(static_cast<int>(type)) : found->second;
-}
-
-bool showsMode(StatementType type) {
-    switch (type) {
-    case StatementType::Do: case StatementType::Proc: case StatementType::Return:
-    case StatementType::Error: case StatementType::Attn: case StatementType::Select:
-    case StatementType::WhenTest:
-        return true;
-    default:
-        return false;
-    }
-}
-
-class LoaderTest : public ::testing::Test {
+class LoaderTest : public InterpreterTest {
 protected:
-    FakePlatform platform;
-    Interpreter in{platform};
 
     bool load(std::string_view script) { return loadScriptText(in, script); }
 
@@ -54,16 +25,10 @@ protected:
     // positions in the list; also checks that next follows list order.
     std::string dump() {
         const auto& list = in.script.statementList;
-        std::string result;
         for (std::size_t i = 0; i < list.size(); ++i) {
-            const Statement& s = list[i];
-            EXPECT_EQ(s.next, i + 1 < list.size() ? i + 1 : noStatement) << "next of " << i;
-            if (i > 0) result += ',';
-            result += typeName(s.type);
-            if (showsMode(s.type)) result += std::string(":") + s.modeDigit;
-            if (s.target != noStatement) result += ">" + std::to_string(s.target);
+            EXPECT_EQ(list[i].next, i + 1 < list.size() ? i + 1 : noStatement) << "next of " << i;
         }
-        return result;
+        return recordListing(list);
     }
     std::vector<std::int32_t> numbers() {
         std::vector<std::int32_t> result;
@@ -122,18 +87,12 @@ protected:
         Interpreter in(platform);
         bool loaded = loadScriptText(in, script);
         EXPECT_EQ(loaded, expectLoaded) << script << "\n" << platform.output;
-        std::string result;
         const auto& list = in.script.statementList;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const Statement& s = list[i];
-            if (i > 0) result += ',';
-            result += typeName(s.type);
-            if (showsMode(s.type)) result += std::string(":") + s.modeDigit;
-            if (s.target != noStatement) result += ">" + std::to_string(s.target);
+        for (const Statement& s : list) {
             EXPECT_TRUE(s.target == noStatement || s.target < list.size()) << script;
             EXPECT_NE(s.type, StatementType::IfMarker) << script;
         }
-        return result;
+        return recordListing(list);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "expr/variable_store.h"
 #include "interpreter.h"
 #include "platform/fake_platform.h"
+#include "test_fixture.h"
 #include "proc/proc_statements.h"
 
 namespace korven {
@@ -23,9 +24,7 @@ struct Binding {
     std::string parameterText;
 };
 
-struct ParamsTest : ::testing::Test {
-    FakePlatform platform;
-    Interpreter in{platform};
+struct ParamsTest : public InterpreterTest {
 
     // Runs the PROC statement "PROC " + declaration with the parameter
     // string; the answers are the lines of standard input.
@@ -56,7 +55,6 @@ struct ParamsTest : ::testing::Test {
         return result;
     }
 
-    std::string value(const std::string& name) { return lookupVariable(in, name); }
 };
 
 struct BindingRow {

@@ -6,6 +6,7 @@
 
 #include "interpreter.h"
 #include "platform/fake_platform.h"
+#include "test_fixture.h"
 #include "run/run.h"
 
 namespace korven {
@@ -18,10 +19,8 @@ struct ResolveRow {
     std::string resolved;   // the path found, else the file name tried
 };
 
-class ResolveScript : public ::testing::Test {
+class ResolveScript : public InterpreterTest {
 protected:
-    FakePlatform platform;
-    Interpreter in{platform};
 
     void SetUp() override {
         for (const char* file : {"/cwd/test.krv", "/cwd/test.bat", "/cwd/sub/inner.krv", "/lib1/other.krv",
