@@ -1,6 +1,6 @@
 // The compiled forms of SET, IF, the WHILE and UNTIL tests and the DO step.
 //
-// A form is made from the record's text at its first run. It covers the
+// A form is made from the record's text when it runs for the second time. It covers the
 // record only while the values it reads are integers that substitution
 // would insert as single numbers; any other value, a division by zero, a
 // pass limit of 0, a target or control variable not created yet, sends the
@@ -105,6 +105,10 @@ bool compileRecord(const Statement& statement, CompiledRecord& record) {
 }
 
 CompiledRecord* compiledFormOf(Statement& statement) {
+    if (!statement.ranBefore) {
+        statement.ranBefore = true;
+        return nullptr;
+    }
     CompiledRecord& record = recordForms(statement).compiled;
     if (record.state == CompiledRecord::State::Untried || record.capitalized != statement.capitalized) {
         record = CompiledRecord{};
@@ -159,7 +163,7 @@ std::optional<Flow> runSet(Interpreter& in, Statement& statement, CompiledRecord
     checkAgainstTextualValue(in, statement, operandOf(statement, record), numberText(*value));
 #endif
     assignNumber(*target, *value);
-    if (in.options.conlist) in.write(traceLine("SET ", record.variable.name, "=" + target->value));
+    if (in.options.conlist) in.write(traceLine("SET ", record.variable.name, "=" + variableText(*target)));
     (void)statement;
     return Flow::advance();
 }
@@ -192,32 +196,19 @@ std::optional<Flow> runDoStep(Interpreter& in, Statement& step, CompiledRecord& 
     record.missesInARow = 0;
     // Text that is no number counts from its leading digits.
     std::int32_t current = numberStateOf(*control) == NumberState::Integer ? control->number
-                                                                          : toInteger(control->value);
+                                                                          : toInteger(variableText(*control));
     std::int32_t value = wrappingAdd(current, step.increment);
 #ifdef KORVEN_CHECK_FAST_PATHS
     std::string textual = std::to_string(wrappingAdd(toInteger(lookupVariable(in, step.text)), step.increment));
     if (textual != numberText(value)) reportDifference(step, numberText(value), textual);
 #endif
     assignNumber(*control, value);
-    if (in.options.conlist) in.write(traceLine(step.text, "=", control->value));
+    if (in.options.conlist) in.write(traceLine(step.text, "=", variableText(*control)));
     if (passedLimit(value, step.limit, step.increment)) return Flow::continueAt(step.target);
     return Flow::advance();
 }
 
 }  // namespace
-
-bool mayBeCompiled(StatementType type) {
-    switch (type) {
-    case StatementType::Set:
-    case StatementType::If:
-    case StatementType::WhileTest:
-    case StatementType::UntilTest:
-    case StatementType::DoIteration:
-        return true;
-    default:
-        return false;
-    }
-}
 
 std::optional<Flow> runCompiledRecord(Interpreter& in, Statement& statement) {
     // With no pass allowed, substitution leaves every reference as written.

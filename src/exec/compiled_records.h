@@ -11,11 +11,9 @@ namespace korven {
 
 struct Interpreter;
 
-// Whether records of this type may have a compiled form.
-bool mayBeCompiled(StatementType type);
-
 // The record's flow, or nullopt when it must run through its statement
-// operation (no compiled form, or values its form does not cover).
+// operation (no compiled form, or values its form does not cover). Forms
+// exist for SET, IF, the WHILE and UNTIL tests and the DO step.
 std::optional<Flow> runCompiledRecord(Interpreter& in, Statement& statement);
 
 }  // namespace korven

@@ -205,14 +205,24 @@ constexpr bool pastStepLimit(Interpreter&) { return false; }
 Flow runRecord(Interpreter& in, Statement& statement) {
     switch (statement.type) {
     case StatementType::Jump: return Flow::continueAt(statement.target);
-    case StatementType::Landing:
+    case StatementType::End:
+    case StatementType::Global:
+    case StatementType::Select:
+    case StatementType::Nglobal:
+    case StatementType::When:
+    case StatementType::Otherwise:
     case StatementType::IfMarker:
+    case StatementType::Landing:
         return Flow::advance();
+    case StatementType::Set:
+    case StatementType::If:
+    case StatementType::WhileTest:
+    case StatementType::UntilTest:
+    case StatementType::DoIteration:
+        if (std::optional<Flow> flow = runCompiledRecord(in, statement)) return *flow;
+        break;
     default:
         break;
-    }
-    if (mayBeCompiled(statement.type)) {
-        if (std::optional<Flow> flow = runCompiledRecord(in, statement)) return *flow;
     }
     Tokenizer scan(statement.text);
     scan.nextToken();

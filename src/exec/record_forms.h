@@ -13,7 +13,7 @@
 namespace korven {
 
 // SET, IF, the WHILE and UNTIL tests and the step of an iterative DO over
-// integers, compiled at their first run.
+// integers, compiled when they run for the second time.
 struct CompiledRecord {
     enum class State : std::uint8_t { Untried, Compiled, Refused };
     State state = State::Untried;

@@ -376,6 +376,11 @@ std::optional<StackValue> referenceValue(Interpreter& in, BoundReference& refere
     }
     Variable* variable = reference.bind(in);
     if (!variable || numberStateOf(*variable) != NumberState::Integer) return std::nullopt;
+    // A number whose text is owed is written without leading zeros.
+    if (variable->textOwed) {
+        if (afterSign && variable->number < 0) return std::nullopt;
+        return StackValue{variable->number, -1};
+    }
     char first = variable->value.front();
     if (afterSign && first == '-') return std::nullopt;
     return StackValue{variable->number, static_cast<std::int8_t>(first == '1')};

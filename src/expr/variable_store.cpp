@@ -60,6 +60,7 @@ void VariableTable::clear() {
         if (variable.use_count() != 1) continue;
         variable->value.clear();
         variable->hasValue = false;
+        variable->textOwed = false;
         variable->numberState = NumberState::Unknown;
         spare.push_back(std::move(variable));
     }
@@ -142,11 +143,19 @@ NumberState numberStateOf(Variable& variable) {
     return variable.numberState;
 }
 
+const std::string& variableText(Variable& variable) {
+    if (variable.textOwed) {
+        char digits[16];
+        auto written = std::to_chars(digits, digits + sizeof digits, variable.number);
+        variable.value.assign(digits, static_cast<std::size_t>(written.ptr - digits));
+        variable.textOwed = false;
+    }
+    return variable.value;
+}
+
 void assignNumber(Variable& variable, std::int32_t number) {
-    char digits[16];
-    auto written = std::to_chars(digits, digits + sizeof digits, number);
-    variable.value.assign(digits, static_cast<std::size_t>(written.ptr - digits));
     variable.hasValue = true;
+    variable.textOwed = true;
     variable.numberState = NumberState::Integer;
     variable.number = number;
 }
@@ -160,7 +169,7 @@ std::string lookupVariable(Interpreter& in, std::string_view name) {
     if (auto system = findSystemVariable(name)) return readSystemVariable(in, *system);
     settleMirrors(in, name);
     const auto* handle = findVisible(in.store, name);
-    return handle && (*handle)->hasValue ? (*handle)->value : std::string();
+    return handle && (*handle)->hasValue ? variableText(**handle) : std::string();
 }
 
 std::string_view variableValue(Interpreter& in, std::string_view name, std::string& scratch) {
@@ -170,7 +179,7 @@ std::string_view variableValue(Interpreter& in, std::string_view name, std::stri
     }
     settleMirrors(in, name);
     const auto* handle = findVisible(in.store, name);
-    return handle && (*handle)->hasValue ? std::string_view((*handle)->value) : std::string_view();
+    return handle && (*handle)->hasValue ? std::string_view(variableText(**handle)) : std::string_view();
 }
 
 const std::shared_ptr<Variable>* assignVariable(Interpreter& in, std::string_view name, std::string_view value) {
@@ -187,6 +196,7 @@ const std::shared_ptr<Variable>* assignVariable(Interpreter& in, std::string_vie
     }
     (*handle)->value.assign(value);
     (*handle)->hasValue = true;
+    (*handle)->textOwed = false;
     (*handle)->numberState = NumberState::Unknown;
     return handle;
 }

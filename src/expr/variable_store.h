@@ -27,8 +27,11 @@ enum class NumberState : std::uint8_t {
 
 struct Variable {
     std::string name;     // as first assigned or declared
+    // The text, unless textOwed: then it is the decimal form of number,
+    // written when the text is first read (variableText).
     std::string value;
     bool hasValue = false;
+    bool textOwed = false;
     NumberState numberState = NumberState::Unknown;
     std::int32_t number = 0;
 };
@@ -121,10 +124,13 @@ std::string_view variableValue(Interpreter& in, std::string_view name, std::stri
 // The handle of the variable that name reaches in the current scope (no
 // system variable), or nullptr.
 const std::shared_ptr<Variable>* findVisibleVariable(const VariableStore& store, std::string_view name);
+// The variable's text, written first where a computed number owes it.
+const std::string& variableText(Variable& variable);
 // The variable's text read as a number, worked out once per text.
 NumberState numberStateOf(Variable& variable);
 // Writes a computed number into a variable found by findVisibleVariable, as
-// assignVariable would with its decimal text.
+// assignVariable would with its decimal text; the text is written when it
+// is first read.
 void assignNumber(Variable& variable, std::int32_t number);
 
 // Whether assigning name in the current scope writes a variable that

@@ -95,6 +95,9 @@ struct Statement {
     std::size_t byOffset = 0;
     // Set once the text has been converted to upper case in place.
     bool capitalized = false;
+    // Set at the first run of a record that may be compiled: only a record
+    // that runs again is worth compiling.
+    bool ranBefore = false;
     // The END of a procedure body, which the loader makes its RETURN.
     bool closesProcedure = false;
     RecordFormsHandle forms;

@@ -42,7 +42,7 @@ Flow executeSysref(Interpreter& in, Tokenizer& scan) {
         if (scan.tokenKind == TokenKind::Operator && scan.tokenText == ",") continue;
         std::string parameter(scan.tokenText);
         auto own = in.store.localVariables.find(parameter);
-        std::string target = own && own->hasValue ? own->value : std::string();
+        std::string target = own && own->hasValue ? variableText(*own) : std::string();
         if (!caller || !isVariableName(target)) raiseCondition(in, invalidReferenceCode, Message::ProcInvalidVariable);
         in.store.localVariables.rebind(parameter, callerVariable(in, *caller, target));
         in.store.namesChanged();
