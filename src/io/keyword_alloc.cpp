@@ -123,15 +123,17 @@ bool isKeywordFree(std::string_view operand) {
            holdsKeywordOperand(operand, {"F", "FI", "FILE", "DD", "DA", "DSN", "DSNAME", "DATASET", "ATTR", "ATTRLIST"});
 }
 
-Flow executeKeywordAlloc(Interpreter& in, std::string_view operand) {
+namespace {
+
+// The request the operands make; a failure's message when they make none.
+std::string readAllocRequest(std::string_view operand, AllocRequest& request) {
     KeywordOperands read = readKeywordOperands(operand);
-    if (!read.fault.empty()) return commandFailure(in, "ALLOC: parentheses do not pair in " + std::string(read.fault));
-    AllocRequest request;
+    if (!read.fault.empty()) return "ALLOC: parentheses do not pair in " + std::string(read.fault);
     for (const KeywordOperand& item : read.operands) {
         const KeywordRole* entry = roleOf(allocKeywords, item.keyword);
-        if (!entry) return commandFailure(in, "ALLOC: unknown keyword " + std::string(item.keyword));
+        if (!entry) return "ALLOC: unknown keyword " + std::string(item.keyword);
         if (entry->role != Role::Ignored && takesValue(entry->role) != item.value.has_value()) {
-            return commandFailure(in, misusedKeyword("ALLOC", item));
+            return misusedKeyword("ALLOC", item);
         }
         switch (entry->role) {
         case Role::File: request.files = valueWords(*item.value); break;
@@ -141,30 +143,48 @@ Flow executeKeywordAlloc(Interpreter& in, std::string_view operand) {
         default: break;
         }
     }
-    if (request.files.empty()) return commandFailure(in, "ALLOC: no file name given");
-    if (request.files.size() > 1) return commandFailure(in, "ALLOC: one file name only, not " + std::string(request.files[1]));
+    if (request.files.empty()) return "ALLOC: no file name given";
+    if (request.files.size() > 1) return "ALLOC: one file name only, not " + std::string(request.files[1]);
     std::string_view name = request.files[0];
-    if (name.size() > maxFileNameLength) return commandFailure(in, "ALLOC: invalid file name " + std::string(name));
-    if (request.datasets.empty()) return commandFailure(in, "ALLOC: no data set name given for file " + std::string(name));
+    if (name.size() > maxFileNameLength) return "ALLOC: invalid file name " + std::string(name);
+    if (request.datasets.empty()) return "ALLOC: no data set name given for file " + std::string(name);
+    return {};
+}
+
+// The data sets as paths, each checked against the disposition, into the
+// allocation; a failure's message when one does not pass.
+std::string placeDatasets(Interpreter& in, const AllocRequest& request, FileAllocation& allocation) {
+    allocation.terminal = request.datasets.size() == 1 && request.datasets[0] == "*";
+    if (allocation.terminal) return {};
+    for (std::string_view written : request.datasets) {
+        if (written == "*") return "ALLOC: the terminal (*) cannot be concatenated, file " + allocation.name;
+        std::string path = datasetPath(in.platform, written);
+        if (request.disposition != Disposition::Mod) {
+            bool found = datasetExists(in, path);
+            if (request.disposition == Disposition::New && found) return "ALLOC: data set exists: " + path;
+            if (request.disposition == Disposition::Old && !found) return "ALLOC: data set does not exist: " + path;
+        }
+        if (allocation.datasetName.empty()) allocation.datasetName = std::move(path);
+        else allocation.concatenation.push_back(std::move(path));
+    }
+    return {};
+}
+
+}  // namespace
+
+Flow executeKeywordAlloc(Interpreter& in, std::string_view operand) {
+    AllocRequest request;
+    if (std::string failure = readAllocRequest(operand, request); !failure.empty()) {
+        return commandFailure(in, std::move(failure));
+    }
+    std::string_view name = request.files[0];
     FileAllocation* existing = in.allocations.findAllocation(name);
     if (existing && !request.reuse) return commandFailure(in, "ALLOC: file " + std::string(name) + " already allocated");
-
     FileAllocation allocation;
     allocation.name = name;
     allocation.disposition = request.disposition;
-    allocation.terminal = request.datasets.size() == 1 && request.datasets[0] == "*";
-    if (!allocation.terminal) {
-        for (std::string_view written : request.datasets) {
-            if (written == "*") return commandFailure(in, "ALLOC: the terminal (*) cannot be concatenated, file " + std::string(name));
-            std::string path = datasetPath(in.platform, written);
-            if (request.disposition != Disposition::Mod) {
-                bool found = datasetExists(in, path);
-                if (request.disposition == Disposition::New && found) return commandFailure(in, "ALLOC: data set exists: " + path);
-                if (request.disposition == Disposition::Old && !found) return commandFailure(in, "ALLOC: data set does not exist: " + path);
-            }
-            if (allocation.datasetName.empty()) allocation.datasetName = std::move(path);
-            else allocation.concatenation.push_back(std::move(path));
-        }
+    if (std::string failure = placeDatasets(in, request, allocation); !failure.empty()) {
+        return commandFailure(in, std::move(failure));
     }
     // REUSE gives the name up only once the new allocation is sure to work.
     if (existing) {
@@ -175,34 +195,41 @@ Flow executeKeywordAlloc(Interpreter& in, std::string_view operand) {
     return Flow::advance();
 }
 
-Flow executeKeywordFree(Interpreter& in, std::string_view operand) {
-    std::vector<std::string> names;
-    std::string failures;
+namespace {
+
+// The files the operands name, in order. Data sets that no file is
+// allocated to are added to failures; the message of a failure that stops
+// the command is the result, empty when there is none.
+std::string filesToFree(Interpreter& in, std::string_view operand, std::vector<std::string>& names,
+                        std::string& failures) {
     if (equalsIgnoreCase(trimBlanks(operand), "ALL")) {
         names = in.allocations.names();
-    } else {
-        KeywordOperands read = readKeywordOperands(operand);
-        if (!read.fault.empty()) return commandFailure(in, "FREE: parentheses do not pair in " + std::string(read.fault));
-        for (const KeywordOperand& item : read.operands) {
-            const KeywordRole* entry = roleOf(freeKeywords, item.keyword);
-            if (!entry) return commandFailure(in, "FREE: unknown keyword " + std::string(item.keyword));
-            if (entry->role != Role::Ignored && takesValue(entry->role) != item.value.has_value()) {
-                return commandFailure(in, misusedKeyword("FREE", item));
-            }
-            if (entry->role == Role::Everything) names = in.allocations.names();
-            if (entry->role == Role::File) {
-                for (std::string_view word : valueWords(*item.value)) names.emplace_back(word);
-            }
-            if (entry->role != Role::Dataset) continue;
-            for (std::string_view word : valueWords(*item.value)) {
-                std::vector<std::string> files = filesOfDataset(in, word);
-                if (files.empty()) failures += "FREE: data set " + std::string(word) + " not allocated\n";
-                for (std::string& file : files) names.push_back(std::move(file));
-            }
+        return {};
+    }
+    KeywordOperands read = readKeywordOperands(operand);
+    if (!read.fault.empty()) return "FREE: parentheses do not pair in " + std::string(read.fault);
+    for (const KeywordOperand& item : read.operands) {
+        const KeywordRole* entry = roleOf(freeKeywords, item.keyword);
+        if (!entry) return "FREE: unknown keyword " + std::string(item.keyword);
+        if (entry->role != Role::Ignored && takesValue(entry->role) != item.value.has_value()) {
+            return misusedKeyword("FREE", item);
+        }
+        if (entry->role == Role::Everything) names = in.allocations.names();
+        if (entry->role == Role::File) {
+            for (std::string_view word : valueWords(*item.value)) names.emplace_back(word);
+        }
+        if (entry->role != Role::Dataset) continue;
+        for (std::string_view word : valueWords(*item.value)) {
+            std::vector<std::string> files = filesOfDataset(in, word);
+            if (files.empty()) failures += "FREE: data set " + std::string(word) + " not allocated\n";
+            for (std::string& file : files) names.push_back(std::move(file));
         }
     }
-    // Every name is tried; the ones that cannot be freed are named and the
-    // command fails as a whole.
+    return {};
+}
+
+// Every name is tried; the ones that cannot be freed go to failures.
+void freeEach(Interpreter& in, const std::vector<std::string>& names, std::string& failures) {
     std::vector<std::string_view> freed;
     for (const std::string& name : names) {
         // A file named twice, by its name and by its data set, is freed once.
@@ -219,7 +246,19 @@ Flow executeKeywordFree(Interpreter& in, std::string_view operand) {
             freed.push_back(name);
         }
     }
+}
+
+}  // namespace
+
+Flow executeKeywordFree(Interpreter& in, std::string_view operand) {
+    std::vector<std::string> names;
+    std::string failures;
+    if (std::string failure = filesToFree(in, operand, names, failures); !failure.empty()) {
+        return commandFailure(in, std::move(failure));
+    }
+    freeEach(in, names, failures);
     if (failures.empty()) return Flow::advance();
+    // The command fails as a whole, naming each file it could not free.
     failures.pop_back();
     return commandFailure(in, std::move(failures));
 }
