@@ -27,12 +27,12 @@ bool isAssignmentOperator(std::string_view token) {
 // or the end. SET &X = 1 therefore assigns X itself.
 std::string_view rawTargetName(Tokenizer& scan) {
     scan.skipBlanks();
-    std::string_view text = scan.text;
-    std::size_t start = scan.scanCursor;
+    std::string_view text = scan.text();
+    std::size_t start = scan.cursor();
     if (start < text.size() && text[start] == '&') ++start;
     std::size_t end = start;
     while (end < text.size() && text[end] != '\0' && text[end] != '=' && !isBlank(text[end])) ++end;
-    scan.scanCursor = end;
+    scan.moveTo(end);
     return text.substr(start, end - start);
 }
 

@@ -50,7 +50,7 @@ std::size_t operandAfterKeyword(const Statement& statement) {
     Tokenizer scan(statement.text);
     scan.nextToken();
     scan.skipBlanks();
-    return scan.scanCursor;
+    return scan.cursor();
 }
 
 std::string_view operandOf(const Statement& statement, const CompiledRecord& record) {
@@ -63,8 +63,8 @@ bool compileSet(const Statement& statement, CompiledRecord& record) {
     Tokenizer scan(statement.text);
     scan.nextToken();
     scan.skipBlanks();
-    std::string_view text = scan.text;
-    std::size_t start = scan.scanCursor;
+    std::string_view text = scan.text();
+    std::size_t start = scan.cursor();
     std::size_t end = start;
     while (end < text.size() && text[end] != '=' && !isBlank(text[end])) {
         if (text[end] == '&' || text[end] == '\0' || byteOf(text[end]) >= 0x80) return false;
@@ -73,11 +73,11 @@ bool compileSet(const Statement& statement, CompiledRecord& record) {
     if (end == start) return false;
     std::optional<BoundReference> target = bindableName(text.substr(start, end - start));
     if (!target || target->kind != BoundReference::Kind::Variable) return false;
-    scan.scanCursor = end;
+    scan.moveTo(end);
     scan.nextToken();
     if (!(scan.tokenText == "=" || equalsIgnoreCase(scan.tokenText, "EQ"))) return false;
     scan.skipBlanks();
-    record.operandOffset = scan.scanCursor;
+    record.operandOffset = scan.cursor();
     record.expression = CompiledExpression::compile(operandOf(statement, record));
     record.variable = std::move(*target);
     return record.expression.has_value();

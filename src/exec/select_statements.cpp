@@ -50,7 +50,7 @@ std::vector<std::size_t> orWordsOutsideParentheses(std::string_view text) {
     int depth = 0;
     bool afterOperand = false;
     for (scan.nextToken(); scan.tokenKind != TokenKind::EndOfText; scan.nextToken()) {
-        if (scan.tokenKind == TokenKind::Word && scan.tokenText.empty()) break;   // "%": no more tokens
+        if (scan.atStop()) break;   // "%": no more tokens
         if (scan.tokenKind == TokenKind::Operator && scan.tokenText == "(") ++depth;
         if (scan.tokenKind == TokenKind::Operator && scan.tokenText == ")" && depth > 0) --depth;
         if (depth == 0 && afterOperand && standsAsOperator(scan) && *mnemonicOperator(scan.tokenText) == Operator::Or) {

@@ -306,12 +306,12 @@ private:
     std::string wordRun() {
         if (scan.tokenText.empty()) return {};
         std::size_t start = scan.tokenStart;
-        std::size_t end = scan.scanCursor;
+        std::size_t end = scan.cursor();
         for (scan.nextToken(); scan.tokenKind == TokenKind::Word && !scan.tokenText.empty(); scan.nextToken()) {
             if (standsAsOperator(scan)) break;
-            end = scan.scanCursor;
+            end = scan.cursor();
         }
-        return std::string(scan.text.substr(start, end - start));
+        return std::string(scan.text().substr(start, end - start));
     }
 
     // Reads the token after an operand. False when the expression ends.

@@ -103,7 +103,7 @@ CommandPlan planCommand(Interpreter& in, const std::string& text) {
     }
     Tokenizer scan(text);
     scan.nextToken();
-    std::string_view name = std::string_view(text).substr(scan.tokenStart, scan.scanCursor - scan.tokenStart);
+    std::string_view name = std::string_view(text).substr(scan.tokenStart, scan.cursor() - scan.tokenStart);
     if (isInternalCommand(name)) {
         // A child process cannot change our current directory.
         if (equalsIgnoreCase(name, "CD") || equalsIgnoreCase(name, "CHDIR")) {

@@ -32,7 +32,7 @@ std::string_view datasetNameAt(Tokenizer& scan) {
     std::string_view rest = scan.rest();
     std::size_t length = 0;
     while (length < rest.size() && !isBlank(rest[length])) ++length;
-    scan.scanCursor += length;
+    scan.moveTo(scan.cursor() + length);
     return rest.substr(0, length);
 }
 

@@ -56,9 +56,8 @@ void assignWords(Interpreter& in, Tokenizer& names, std::string_view line) {
         names.nextToken();
         if (names.tokenKind == TokenKind::EndOfText) return;
         if (names.tokenKind == TokenKind::Operator && names.tokenText == ",") continue;
-        // An empty word does not move the cursor: taking it as a name would
-        // read the same place for ever.
-        if (names.tokenText.empty()) return;
+        // Taking the stop as a name would read the same place for ever.
+        if (names.atStop()) return;
         assignVariable(in, names.tokenText, words.next());
     }
 }

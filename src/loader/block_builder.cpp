@@ -23,10 +23,10 @@ template <std::size_t N>
 std::vector<Cut> findCuts(std::string_view text, const std::array<std::string_view, N>& words) {
     std::vector<Cut> cuts;
     Tokenizer scan(text);
-    for (nextTokenMoving(scan); scan.tokenKind != TokenKind::EndOfText; nextTokenMoving(scan)) {
+    for (scan.nextTokenMoving(); scan.tokenKind != TokenKind::EndOfText; scan.nextTokenMoving()) {
         for (std::size_t w = 0; w < N; ++w) {
             if (equalsIgnoreCase(scan.tokenText, words[w])) {
-                cuts.push_back(Cut{scan.tokenStart, scan.scanCursor, static_cast<int>(w)});
+                cuts.push_back(Cut{scan.tokenStart, scan.cursor(), static_cast<int>(w)});
             }
         }
     }
@@ -128,7 +128,7 @@ bool Builder::appendLoopHead(StatementContext& statement, LoopHead& head) {
     std::string variable(scan.tokenText);
     // One word that ends the text is a loop without a count (DO FOREVER);
     // anything after it makes the DO iterative.
-    if (scan.scanCursor < control.size()) {
+    if (scan.cursor() < control.size()) {
         std::string_view doText = record(statement.own).text;
         scan.nextToken();
         if (scan.tokenKind != TokenKind::Operator || scan.tokenText != "=") {
@@ -136,7 +136,7 @@ bool Builder::appendLoopHead(StatementContext& statement, LoopHead& head) {
             fail();
             return false;
         }
-        std::string_view range = control.substr(scan.scanCursor);
+        std::string_view range = control.substr(scan.cursor());
         std::vector<Cut> rangeCuts = findCuts(range, rangeWords);
         std::string_view from = range.substr(0, headEnd(range, rangeCuts));
         std::optional<std::string_view> to = clauseOf(range, rangeCuts, toWord);

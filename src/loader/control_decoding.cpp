@@ -67,8 +67,8 @@ void Builder::decodeControl(StatementContext& statement) {
             continue;
         }
         printShortMessage(in, Message::UnknownKeyword);
-        // The empty word does not move the scan: nothing after it is read.
-        if (scan.tokenText.empty()) return;
+        // Nothing after the stop is read.
+        if (scan.atStop()) return;
     }
 }
 

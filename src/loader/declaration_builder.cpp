@@ -13,7 +13,7 @@ namespace {
 template <typename Declare>
 void forEachName(Tokenizer scan, Declare declare) {
     for (scan.nextToken(); scan.tokenKind != TokenKind::EndOfText; scan.nextToken()) {
-        if (scan.tokenText.empty()) return;
+        if (scan.atStop()) return;
         if (!declare(scan.tokenText)) return;
     }
 }

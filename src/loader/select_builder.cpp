@@ -62,10 +62,10 @@ bool Builder::checkAlternative(StatementContext& statement) {
         Tokenizer scan = statement.scan;
         scan.nextToken();
         bool parenthesized = scan.tokenKind == TokenKind::Operator && scan.tokenText == "(";
-        std::size_t testStart = scan.scanCursor;
+        std::size_t testStart = scan.cursor();
         int depth = parenthesized ? 1 : 0;
         while (depth > 0) {
-            nextTokenMoving(scan);
+            scan.nextTokenMoving();
             if (scan.tokenKind == TokenKind::EndOfText) break;
             if (scan.tokenKind != TokenKind::Operator) continue;
             if (scan.tokenText == "(") ++depth;
@@ -77,9 +77,9 @@ bool Builder::checkAlternative(StatementContext& statement) {
             return false;
         }
         statement.whenTest = statement.line.substr(testStart, scan.tokenStart - testStart);
-        statement.clauseStart = scan.scanCursor;
+        statement.clauseStart = scan.cursor();
     } else {
-        statement.clauseStart = statement.scan.scanCursor;
+        statement.clauseStart = statement.scan.cursor();
     }
     if (frame.alternativeOpen) frame.exitJumps.push_back(append(StatementType::Jump));
     return true;

@@ -7,13 +7,6 @@
 
 namespace korven::loading {
 
-void nextTokenMoving(Tokenizer& scan) {
-    scan.nextToken();
-    if (scan.tokenKind == TokenKind::Word && scan.tokenText.empty() && scan.scanCursor == scan.tokenStart) {
-        ++scan.scanCursor;
-    }
-}
-
 // ---- Records -------------------------------------------------------------
 
 Statement& Builder::record(StatementIndex index) { return in.script.statementList[index]; }
@@ -191,7 +184,7 @@ Builder::Next Builder::build(LoadFrame& frame) {
     firstWords.nextToken();
     if (firstWords.tokenKind == TokenKind::Operator && firstWords.tokenText == ":") {
         if (!takeLabel(statement, firstText)) return std::nullopt;
-        statement.textStart = firstWords.scanCursor;
+        statement.textStart = firstWords.cursor();
     }
     statement.scan = Tokenizer(statement.line, statement.textStart);
     statement.scan.nextToken();
@@ -220,7 +213,7 @@ bool Builder::checkAndPrepare(StatementContext& statement) {
     case StatementType::If: {
         Tokenizer scan = statement.scan;
         do {
-            nextTokenMoving(scan);
+            scan.nextTokenMoving();
         } while (scan.tokenKind != TokenKind::EndOfText && !equalsIgnoreCase(scan.tokenText, "then"));
         if (scan.tokenKind == TokenKind::EndOfText) {
             reportAtStatement(in, statement.number, messageText(Message::IfMissingThen), statement.line);
@@ -229,7 +222,7 @@ bool Builder::checkAndPrepare(StatementContext& statement) {
         }
         statement.thenStart = scan.tokenStart;
         // The byte after THEN becomes a blank: it is lost to the clause.
-        statement.clauseStart = std::min(scan.scanCursor + 1, statement.line.size());
+        statement.clauseStart = std::min(scan.cursor() + 1, statement.line.size());
         ++loader.ifDepth;
         return true;
     }
@@ -244,7 +237,7 @@ bool Builder::checkAndPrepare(StatementContext& statement) {
             fail();
             return false;
         }
-        statement.clauseStart = std::min(statement.scan.scanCursor + 1, statement.line.size());
+        statement.clauseStart = std::min(statement.scan.cursor() + 1, statement.line.size());
         return true;
     case StatementType::Proc:
         if (statement.number > 1) {

@@ -41,7 +41,7 @@ struct StatementContext {
 
     std::string_view text() const { return line.substr(textStart); }
     // The text after the keyword.
-    std::string_view afterKeyword() const { return line.substr(scan.scanCursor); }
+    std::string_view afterKeyword() const { return line.substr(scan.cursor()); }
 };
 
 // The records of a loop DO made before its body.
@@ -187,10 +187,6 @@ private:
 void reportAtStatement(Interpreter& in, std::int32_t number, std::string_view what,
                        std::optional<std::string_view> line = std::nullopt);
 
-// Reads the next token; at a delimiter the tokenizer does not take ("%",
-// 0xF2, 0xF3) it gives an empty word without moving: step over that byte,
-// so that a search for a keyword always ends.
-void nextTokenMoving(Tokenizer& scan);
 
 }  // namespace loading
 }  // namespace korven

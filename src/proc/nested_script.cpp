@@ -55,8 +55,8 @@ private:
 }  // namespace
 
 Flow executeNestedScript(Interpreter& in, Tokenizer& scan) {
-    std::size_t operandStart = scan.scanCursor < scan.text.size() ? scan.scanCursor + 1 : scan.text.size();
-    std::string operand = substitute(in, scan.text.substr(operandStart), Evaluate::No);
+    std::size_t operandStart = scan.cursor() < scan.text().size() ? scan.cursor() + 1 : scan.text().size();
+    std::string operand = substitute(in, scan.text().substr(operandStart), Evaluate::No);
     if (in.options.conlist || in.options.list) in.write("KORVEN " + operand + "\n");
 
     std::string_view rest(operand);

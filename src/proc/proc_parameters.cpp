@@ -56,7 +56,7 @@ bool nextName(Tokenizer& scan) {
     scan.nextToken();
     if (isComma(scan)) scan.nextToken();
     if (scan.tokenKind == TokenKind::EndOfText) return false;
-    if (scan.tokenKind == TokenKind::Word && scan.tokenText.empty()) scan.scanCursor = scan.text.size();
+    if (scan.atStop()) scan.moveTo(scan.text().size());
     return true;
 }
 
@@ -88,11 +88,11 @@ Declaration readDeclaration(Interpreter& in, Tokenizer& scan) {
         if (scan.tokenKind != TokenKind::Word) raiseCondition(in, 532, Message::ProcInvalidVariable);
         ParameterRecord record{ParameterKind::Switch, std::string(scan.tokenText), {}};
         std::string defaultValue;
-        std::size_t pos = skipBlanksFrom(scan.text, scan.scanCursor);
-        if (pos < scan.text.size() && scan.text[pos] == '(') {
+        std::size_t pos = skipBlanksFrom(scan.text(), scan.cursor());
+        if (pos < scan.text().size() && scan.text()[pos] == '(') {
             record.kind = ParameterKind::Valued;
-            defaultValue = std::string(readGroup(scan.text, pos));
-            scan.scanCursor = pos;
+            defaultValue = std::string(readGroup(scan.text(), pos));
+            scan.moveTo(pos);
         }
         assignVariable(in, record.name, defaultValue);
         record.defaultValue = std::move(defaultValue);

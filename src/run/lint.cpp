@@ -60,7 +60,7 @@ std::string_view bareControlVariable(std::string_view condition) {
             pending = scan.tokenText;
         }
         afterComparison = comparison;
-        if (scan.tokenText.empty()) break;   // the empty word at "%" does not move on
+        if (scan.atStop()) break;
     }
     return {};
 }

@@ -217,7 +217,7 @@ bool mayHoldOperatorWord(std::string_view text) {
         if (afterOperand && standsAsOperator(scan)) return true;
         // The evaluator reads nothing after "%" and the comparison signs
         // of code page 437, where the tokenizer stops with an empty word.
-        if (scan.tokenKind == TokenKind::Word && scan.tokenText.empty()) return false;
+        if (scan.atStop()) return false;
         afterOperand = endsOperand(scan);
     }
     return false;

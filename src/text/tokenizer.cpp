@@ -7,14 +7,19 @@
 namespace korven {
 
 void Tokenizer::skipBlanks() {
-    while (scanCursor < text.size() && isBlank(text[scanCursor])) ++scanCursor;
+    while (scanCursor < source.size() && isBlank(source[scanCursor])) ++scanCursor;
+}
+
+void Tokenizer::nextTokenMoving() {
+    nextToken();
+    if (atStop()) ++scanCursor;
 }
 
 bool Tokenizer::atEnd() const { return at(scanCursor) == '\0'; }
 
 void Tokenizer::takeOperator(std::size_t length) {
     tokenKind = TokenKind::Operator;
-    tokenText = text.substr(scanCursor, length);
+    tokenText = source.substr(scanCursor, length);
     scanCursor += length;
 }
 
@@ -32,15 +37,15 @@ void Tokenizer::takeRun(TokenKind kind) {
     std::size_t end = scanCursor;
     for (;;) {
         RunEnd stop = RunEnd::None;
-        while (end < text.size() && (stop = runEndAt(text[end])) == RunEnd::None) ++end;
-        if (end == text.size() || stop == RunEnd::Delimiter) break;
+        while (end < source.size() && (stop = runEndAt(source[end])) == RunEnd::None) ++end;
+        if (end == source.size() || stop == RunEnd::Delimiter) break;
         if (stop == RunEnd::MarkedUnit) {
-            std::size_t unit = markedUnitSize(text, end);
+            std::size_t unit = markedUnitSize(source, end);
             end += unit > 0 ? unit : 1;
             continue;
         }
         // A not-sign ends the run, or is the token itself.
-        std::size_t sign = notSignLength(text, end);
+        std::size_t sign = notSignLength(source, end);
         if (sign == 0) {
             ++end;
             continue;
@@ -52,7 +57,7 @@ void Tokenizer::takeRun(TokenKind kind) {
         break;
     }
     tokenKind = kind;
-    tokenText = text.substr(scanCursor, end - scanCursor);
+    tokenText = source.substr(scanCursor, end - scanCursor);
     scanCursor = end;
 }
 
@@ -70,9 +75,9 @@ void Tokenizer::nextToken() {
         if (isNameStart(following)) {
             std::size_t start = scanCursor + 1;
             std::size_t end = start;
-            while (end < text.size() && isNameChar(text[end])) ++end;
+            while (end < source.size() && isNameChar(source[end])) ++end;
             tokenKind = TokenKind::VariableRef;
-            tokenText = text.substr(start, end - start);
+            tokenText = source.substr(start, end - start);
             scanCursor = (at(end) == '.') ? end + 1 : end;
             return;
         }
@@ -104,10 +109,10 @@ void Tokenizer::nextToken() {
         return;
     }
     if (c == blockStart) {
-        if (MarkedUnit unit = markedUnitAt(text, scanCursor);
+        if (MarkedUnit unit = markedUnitAt(source, scanCursor);
             unit.kind == UnitKind::Protected || unit.kind == UnitKind::Pending) {
             tokenKind = TokenKind::Word;
-            tokenText = text.substr(scanCursor, unit.size);
+            tokenText = source.substr(scanCursor, unit.size);
             scanCursor += unit.size;
             return;
         }

@@ -23,25 +23,36 @@ class Tokenizer {
 public:
     Tokenizer() = default;
     explicit Tokenizer(std::string_view text, std::size_t cursor = 0)
-        : text(text), scanCursor(cursor) {}
+        : source(text), scanCursor(cursor) {}
 
     void nextToken();
+    // At "%", 0xF2 or 0xF3, which no token takes, nextToken gives the empty
+    // word and the cursor stays: no token after it can be read.
+    bool atStop() const { return tokenKind == TokenKind::Word && tokenText.empty(); }
+    // nextToken, stepping over the byte where it stops, so that a search for
+    // a word always ends.
+    void nextTokenMoving();
 
     void skipBlanks();
     // True when the cursor stands on the end of the text (or a NUL byte).
     bool atEnd() const;
-    std::string_view rest() const { return text.substr(scanCursor < text.size() ? scanCursor : text.size()); }
+    std::string_view rest() const { return source.substr(scanCursor < source.size() ? scanCursor : source.size()); }
+    std::string_view text() const { return source; }
+    std::size_t cursor() const { return scanCursor; }
+    // Puts the cursor where a caller that read part of the text itself ends.
+    void moveTo(std::size_t position) { scanCursor = position; }
+
     // Position of the current token's first byte in text (its "&" for a
     // variable reference).
     std::size_t tokenStart = 0;
-
-    std::string_view text;
-    std::size_t scanCursor = 0;
     std::string_view tokenText;
     TokenKind tokenKind = TokenKind::EndOfText;
 
 private:
-    char at(std::size_t pos) const { return pos < text.size() ? text[pos] : '\0'; }
+    std::string_view source;
+    std::size_t scanCursor = 0;
+
+    char at(std::size_t pos) const { return pos < source.size() ? source[pos] : '\0'; }
     void takeOperator(std::size_t length);
     void takeNegation(std::size_t signLength);
     void takeRun(TokenKind kind);

@@ -394,7 +394,7 @@ TEST_F(IoTest, CommandLinesGoToTheProgramOrTheInterpreter) {
     };
     for (const Row& row : rows) {
         fake.ranCommands.clear();
-        run([](Interpreter& in, Tokenizer& scan) { return executeCommand(in, scan.text); }, row.text);
+        run([](Interpreter& in, Tokenizer& scan) { return executeCommand(in, scan.text()); }, row.text);
         EXPECT_EQ(fake.ranCommands, (std::vector<std::string>{row.ran})) << row.text;
         EXPECT_EQ(in.codes.lastcc, row.lastcc) << row.text;
     }
@@ -411,7 +411,7 @@ TEST_F(IoTest, CommandResultsBecomeLastcc) {
     };
     const std::vector<Row> rows = {{"NOMEM", 16}, {"DENIED", 20}, {"VANISHED", 5}, {"A | B", 5}, {"", 0}, {"   ", 0}};
     for (const Row& row : rows) {
-        run([](Interpreter& in, Tokenizer& scan) { return executeCommand(in, scan.text); }, row.text);
+        run([](Interpreter& in, Tokenizer& scan) { return executeCommand(in, scan.text()); }, row.text);
         EXPECT_EQ(in.codes.lastcc, row.lastcc) << row.text;
         EXPECT_TRUE(in.exec.keepLastcc);
     }
@@ -448,7 +448,7 @@ TEST_F(IoTest, TrappedCommandsReplaceTheLinesOfTheOneBefore) {
     };
     assignVariable(in, "SYSOUTTRAP", "3");
     for (const Row& row : rows) {
-        run([](Interpreter& in, Tokenizer& scan) { return executeCommand(in, scan.text); }, row.text);
+        run([](Interpreter& in, Tokenizer& scan) { return executeCommand(in, scan.text()); }, row.text);
         EXPECT_EQ(in.outputTrap.lines, row.lines) << row.text;
         EXPECT_EQ(value("SYSOUTLINE"), std::to_string(row.lines.size())) << row.text;
         EXPECT_EQ(value("SYSOUTLINE2"), row.lines.size() > 1 ? row.lines[1] : "") << row.text;
@@ -458,7 +458,7 @@ TEST_F(IoTest, TrappedCommandsReplaceTheLinesOfTheOneBefore) {
     EXPECT_EQ(fake.outputSink, nullptr);
 
     assignVariable(in, "SYSOUTTRAP", "0");
-    run([](Interpreter& in, Tokenizer& scan) { return executeCommand(in, scan.text); }, "LONG");
+    run([](Interpreter& in, Tokenizer& scan) { return executeCommand(in, scan.text()); }, "LONG");
     EXPECT_EQ(fake.output, "1\n2\n3\n4\n");
     EXPECT_EQ(value("SYSOUTLINE"), "2");
 }

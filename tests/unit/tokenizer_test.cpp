@@ -63,7 +63,7 @@ TEST(Tokenizer, PercentGivesTheSameEmptyWordForever) {
         scan.nextToken();
         EXPECT_EQ(scan.tokenKind, Word);
         EXPECT_EQ(scan.tokenText, "");
-        EXPECT_EQ(scan.scanCursor, 1u);
+        EXPECT_EQ(scan.cursor(), 1u);
     }
 }
 
