@@ -46,8 +46,13 @@ private:
 
 }  // namespace
 
-std::unique_ptr<OutputFile> PosixPlatform::openReplacement(const std::string& path) {
-    if (path.empty() || holdsNul(path)) return nullptr;
+std::unique_ptr<OutputFile> PosixPlatform::openReplacement(const std::string& written) {
+    if (written.empty() || holdsNul(written)) return nullptr;
+    // Through a symbolic link the file it names is replaced, not the link.
+    char* real = ::realpath(written.c_str(), nullptr);
+    if (!real) return nullptr;
+    std::string path(real);
+    std::free(real);
     struct stat original;
     if (::stat(path.c_str(), &original) != 0 || !S_ISREG(original.st_mode)) return nullptr;
     std::size_t slash = path.rfind('/');

@@ -218,6 +218,15 @@ TEST_F(PosixPlatformTest, ReplacementTakesTheOriginalsPlaceOnlyWhenClosed) {
 
     EXPECT_EQ(platform.openReplacement(at("missing.txt")), nullptr);
     EXPECT_EQ(platform.openReplacement(root), nullptr);
+
+    // Through a link the file it names is replaced, and the link stays.
+    fs::create_symlink(at("data.txt"), at("link.txt"));
+    auto throughLink = platform.openReplacement(at("link.txt"));
+    ASSERT_NE(throughLink, nullptr);
+    EXPECT_TRUE(throughLink->write("via link\n"));
+    EXPECT_TRUE(throughLink->close());
+    EXPECT_TRUE(fs::is_symlink(at("link.txt")));
+    EXPECT_EQ(contentOf("data.txt"), "via link\n");
 }
 
 TEST_F(PosixPlatformTest, TrapsTheStandardOutputOfStartedPrograms) {
