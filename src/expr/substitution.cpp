@@ -1,5 +1,7 @@
 #include "expr/substitution.h"
 
+#include <charconv>
+#include <optional>
 #include <vector>
 
 #include "conditions/conditions.h"
@@ -20,13 +22,62 @@ bool resultIsArgument(BuiltinFunction function) {
            function == BuiltinFunction::Sysnsub;
 }
 
+// "&NRSTR(&NAME)" at pos, NAME a variable (no built-in name) with an
+// optional period after it. Such a call quotes the value in the pass that
+// inserts it, so its result is known without collecting an argument.
+struct QuotedReference {
+    std::string_view name;
+    std::size_t end = 0;   // after the closing ")"
+};
+
+std::optional<QuotedReference> quotedReferenceAt(std::string_view text, std::size_t pos) {
+    constexpr std::string_view opening = "&NRSTR(&";
+    if (text.size() - pos <= opening.size() || toUpperAscii(text[pos + 1]) != 'N' ||
+        !equalsIgnoreCase(text.substr(pos, opening.size()), opening)) {
+        return std::nullopt;
+    }
+    std::size_t start = pos + opening.size();
+    if (!isNameStart(text[start])) return std::nullopt;
+    std::size_t end = start + 1;
+    while (end < text.size() && isNameChar(text[end])) ++end;
+    std::string_view name = text.substr(start, end - start);
+    if (end < text.size() && text[end] == '.') ++end;
+    if (end == text.size() || text[end] != ')' || findBuiltinFunction(name)) return std::nullopt;
+    return QuotedReference{name, end + 1};
+}
+
+// "&LENGTH(&NRSTR(&NAME))" at pos: the length of the quoted value, which a
+// later pass would count.
+std::optional<QuotedReference> quotedLengthAt(std::string_view text, std::size_t pos) {
+    constexpr std::string_view opening = "&LENGTH(";
+    if (text.size() - pos <= opening.size() || !equalsIgnoreCase(text.substr(pos, opening.size()), opening)) {
+        return std::nullopt;
+    }
+    std::optional<QuotedReference> quoted = quotedReferenceAt(text, pos + opening.size());
+    if (!quoted || quoted->end == text.size() || text[quoted->end] != ')') return std::nullopt;
+    ++quoted->end;
+    return quoted;
+}
+
+std::size_t escapedSize(std::string_view plain) {
+    std::size_t size = plain.size();
+    for (std::size_t pos = findMarkerByte(plain, 0); pos < plain.size(); pos = findMarkerByte(plain, pos + 1)) ++size;
+    return size;
+}
+
+void appendNumber(std::string& out, std::size_t number) {
+    char digits[24];
+    auto written = std::to_chars(digits, digits + sizeof digits, number);
+    out.append(digits, written.ptr);
+}
+
 // One pass over marked text into out (empty at the start). Open calls are
 // kept on a stack rather than in nested function calls, so that calls
 // nested arbitrarily deep cannot exhaust the native stack.
 class Pass {
 public:
-    Pass(Interpreter& in, std::string_view input, std::string& out, std::vector<OpenCall>& open)
-        : out(out), in(in), input(input), open(open) {
+    Pass(Interpreter& in, std::string_view input, std::string& out, std::vector<OpenCall>& open, bool lastPass)
+        : out(out), in(in), input(input), open(open), lastPass(lastPass) {
         out.reserve(input.size());
     }
 
@@ -100,6 +151,7 @@ private:
             while (isNameChar(peek(end))) ++end;
             std::string_view name = input.substr(pos + 1, end - pos - 1);
             if (auto function = findBuiltinFunction(name)) {
+                if (quoteAtOnce(*function)) return;
                 if (peek(end) != '(') raiseCondition(in, 936, Message::MissingArgument);
                 startCall(*function, end + 1);
                 return;
@@ -121,6 +173,41 @@ private:
             active = true;
             ++pos;
         }
+    }
+
+    // &NRSTR(&NAME) becomes its protected block at once, as collecting it
+    // would make it; &LENGTH(&NRSTR(&NAME)) outside any call becomes the
+    // number the next pass would give it, when there is a next pass.
+    bool quoteAtOnce(BuiltinFunction function) {
+        std::string_view text = input.substr(0, limit());
+        if (function == BuiltinFunction::Nrstr) {
+            std::optional<QuotedReference> quoted = quotedReferenceAt(text, pos);
+            if (!quoted) return false;
+            countReplacement();
+            std::size_t header = out.size();
+            openBlock(out, protectedKind);
+            appendEscaped(out, variableValue(in, quoted->name, systemValue));
+            if (out.size() > maxSubstitutedSize) raiseCondition(in, 16, Message::NotEnoughMemory);
+            closeBlock(out, header);
+            pos = quoted->end;
+            return true;
+        }
+        // Digits written now are scanned again with what stands before
+        // them, where a reference could take them into its name: only
+        // output that needs no other pass may stand there.
+        if (function != BuiltinFunction::Length || lastPass || !open.empty() || active) return false;
+        std::optional<QuotedReference> quoted = quotedLengthAt(text, pos);
+        if (!quoted) return false;
+        std::string_view value = variableValue(in, quoted->name, systemValue);
+        // Collected, the value would have stood in the output with both headers.
+        if (out.size() + 2 * blockHeaderSize + 2 * value.size() > maxSubstitutedSize &&
+            out.size() + 2 * blockHeaderSize + escapedSize(value) > maxSubstitutedSize) {
+            raiseCondition(in, 16, Message::NotEnoughMemory);
+        }
+        countReplacement();
+        appendNumber(out, value.size());
+        pos = quoted->end;
+        return true;
     }
 
     void startCall(BuiltinFunction function, std::size_t argumentStart) {
@@ -179,6 +266,7 @@ private:
     std::string_view input;
     std::size_t pos = 0;
     std::vector<OpenCall>& open;
+    bool lastPass;
     std::string systemValue;   // a system variable's value while it is inserted
 };
 
@@ -189,11 +277,34 @@ std::string plainValue(Interpreter& in, std::string_view expression) {
     return value;
 }
 
+// A text that is one &NRSTR(&NAME) call, blanks after it allowed: the
+// value and those blanks, as the passes, the expression test (which a lone
+// protected block never passes) and the stripping of markers would give.
+std::optional<std::string> quotedValue(Interpreter& in, std::string_view text) {
+    std::optional<QuotedReference> quoted = quotedReferenceAt(text, 0);
+    if (!quoted) return std::nullopt;
+    std::string_view after = text.substr(quoted->end);
+    for (char c : after) {
+        if (!isBlank(c)) return std::nullopt;
+    }
+    std::string scratch;
+    std::string_view value = variableValue(in, quoted->name, scratch);
+    if (blockHeaderSize + 2 * value.size() > maxSubstitutedSize &&
+        blockHeaderSize + escapedSize(value) > maxSubstitutedSize) {
+        raiseCondition(in, 16, Message::NotEnoughMemory);
+    }
+    std::string result;
+    result.reserve(value.size() + after.size());
+    result.append(value).append(after);
+    return result;
+}
+
 }  // namespace
 
 std::string substitute(Interpreter& in, std::string_view text, Evaluate evaluate) {
     int passLimit = in.exec.scanLimit;
     if (passLimit <= 0) return std::string(text);
+    if (std::optional<std::string> value = quotedValue(in, text)) return *std::move(value);
     std::size_t special = findAmpersandOrMarker(text);
     if (special == text.size()) {
         // Nothing to replace and nothing to mark or strip.
@@ -217,7 +328,7 @@ std::string substitute(Interpreter& in, std::string_view text, Evaluate evaluate
         for (int pass = 1;; ++pass) {
             next->clear();
             calls->clear();
-            Pass one(in, marked, *next, *calls);
+            Pass one(in, marked, *next, *calls, pass >= passLimit);
             one.run();
             std::swap(current, next);
             marked = *current;

@@ -231,6 +231,39 @@ TEST_F(SubstitutionTest, RandomTextsGiveAResultOrAConditionAndNoMarkers) {
     }
 }
 
+// &NRSTR(&A) and &LENGTH(&NRSTR(&A)) are worked out where they stand; the
+// same calls written &NRSTR(&A&E), with E empty, are collected and
+// evaluated in full. Both must give the same result or condition whatever
+// the values, the scan limit, the text around them and evaluation.
+TEST_F(SubstitutionTest, QuotedReferencesWorkedOutAtOnceMatchTheFullPasses) {
+    const std::string pieces[] = {"&NRSTR(&A)", "&NRSTR(&a.)", "&LENGTH(&NRSTR(&A))", "&length(&nrstr(&B))",
+                                  "&NRSTR(&SYSSCAN)", "&SUBSTR(1:1,", "&STR(", "&LENGTH(", "&A", ")", " ",
+                                  "+", "x", "AND", "1", "&&", "&B", "."};
+    const std::string values[] = {"", "1+1", "a & b", "&B", "x AND y", "  ", "\xFD\xFE\xFF", "&LENGTH(&A)", "9"};
+    std::mt19937 random(20261225);
+    auto withoutShortcut = [](std::string text) {
+        for (std::size_t at = 0; (at = text.find("(&", at)) != std::string::npos; at += 2) {
+            std::size_t close = text.find(')', at);
+            bool quoted = at >= 6 && (text.compare(at - 6, 6, "&NRSTR") == 0 || text.compare(at - 6, 6, "&nrstr") == 0);
+            if (quoted && close != std::string::npos) text.insert(close, "&E");
+        }
+        return text;
+    };
+    set("E", "");
+    for (int round = 0; round < 3000; ++round) {
+        set("A", values[random() % std::size(values)]);
+        set("B", values[random() % std::size(values)]);
+        // A limit of 0 leaves every text as written.
+        in.exec.scanLimit = static_cast<std::int16_t>(1 + random() % 4);
+        std::string text;
+        for (int length = static_cast<int>(random() % 4); length >= 0; --length) text += pieces[random() % std::size(pieces)];
+        if (random() % 3 == 0) text += "  ";
+        Evaluate evaluate = random() % 2 ? Evaluate::Yes : Evaluate::No;
+        ASSERT_EQ(substituted(text, evaluate), substituted(withoutShortcut(text), evaluate))
+            << "text: " << text << " A: " << value("A") << " B: " << value("B") << " limit " << in.exec.scanLimit;
+    }
+}
+
 // A word operator makes a text an expression only where the evaluator reads
 // it as one: between two operands, outside protected text, before "%".
 TEST(MarkedText, WordOperatorsAndTheNotSignLookLikeExpressions) {
