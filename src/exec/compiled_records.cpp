@@ -1,4 +1,5 @@
-// The compiled forms of SET, IF, the WHILE and UNTIL tests and the DO step.
+// The compiled forms of SET, IF, the WHILE and UNTIL tests, the DO step and
+// a procedure's RETURN CODE.
 //
 // A form is made from the record's text when it runs for the second time. It covers the
 // record only while the values it reads are integers that substitution
@@ -83,8 +84,24 @@ bool compileSet(const Statement& statement, CompiledRecord& record) {
     return record.expression.has_value();
 }
 
+// RETURN CODE expression, as a procedure's RETURN reads it.
+bool compileReturn(const Statement& statement, CompiledRecord& record) {
+    if (statement.mode<ReturnMode>() != ReturnMode::FromProcedure) return false;
+    Tokenizer scan(statement.text);
+    scan.nextToken();
+    scan.skipBlanks();
+    if (scan.atEnd()) return false;
+    scan.nextToken();
+    if (!equalsIgnoreCase(scan.tokenText, "CODE")) return false;
+    record.operandOffset = scan.scanCursor;
+    record.expression = CompiledExpression::compile(operandOf(statement, record));
+    return record.expression.has_value();
+}
+
 bool compileRecord(const Statement& statement, CompiledRecord& record) {
     switch (statement.type) {
+    case StatementType::Return:
+        return compileReturn(statement, record);
     case StatementType::Set:
         return compileSet(statement, record);
     case StatementType::If:
@@ -236,6 +253,18 @@ std::optional<Flow> runCompiledRecord(Interpreter& in, Statement& statement) {
     }
     case StatementType::DoIteration:
         return runDoStep(in, statement, *record);
+    case StatementType::Return: {
+        // The run is over before the operand is read.
+        in.exec.errorPosition = ErrorPosition::RunEnded;
+        std::optional<std::int32_t> value = record->expression->evaluate(in);
+        if (!value) return miss(*record);
+        record->missesInARow = 0;
+#ifdef KORVEN_CHECK_FAST_PATHS
+        checkAgainstTextualValue(in, statement, operandOf(statement, *record), numberText(*value));
+#endif
+        in.codes.lastcc = static_cast<std::int16_t>(*value);
+        return Flow::endRun();
+    }
     default:
         return std::nullopt;
     }

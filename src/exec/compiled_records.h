@@ -13,7 +13,8 @@ struct Interpreter;
 
 // The record's flow, or nullopt when it must run through its statement
 // operation (no compiled form, or values its form does not cover). Forms
-// exist for SET, IF, the WHILE and UNTIL tests and the DO step.
+// exist for SET, IF, the WHILE and UNTIL tests, the DO step and a
+// procedure's RETURN CODE.
 std::optional<Flow> runCompiledRecord(Interpreter& in, Statement& statement);
 
 }  // namespace korven

@@ -95,7 +95,7 @@ void applyOptionLetters(Interpreter& in) {
 void beginRun(Interpreter& in) {
     applyOptionLetters(in);
     recordCodesOfNewRun(in);
-    assignVariable(in, "sysscan", "16");
+    // What assigning SYSSCAN the text 16 does.
     in.exec.scanLimit = 16;
     in.exec.keepLastcc = false;
     in.exec.exitRequested = false;
@@ -219,6 +219,7 @@ Flow runRecord(Interpreter& in, Statement& statement) {
     case StatementType::WhileTest:
     case StatementType::UntilTest:
     case StatementType::DoIteration:
+    case StatementType::Return:
         if (std::optional<Flow> flow = runCompiledRecord(in, statement)) return *flow;
         break;
     default:

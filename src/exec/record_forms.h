@@ -12,8 +12,8 @@
 
 namespace korven {
 
-// SET, IF, the WHILE and UNTIL tests and the step of an iterative DO over
-// integers, compiled when they run for the second time.
+// SET, IF, the WHILE and UNTIL tests, the step of an iterative DO and a
+// procedure's RETURN CODE over integers, compiled when they run for the second time.
 struct CompiledRecord {
     enum class State : std::uint8_t { Untried, Compiled, Refused };
     State state = State::Untried;

@@ -161,6 +161,7 @@ void assignNumber(Variable& variable, std::int32_t number) {
 }
 
 bool assignmentOutlivesScope(const VariableStore& store, std::string_view name) {
+    if (store.globalAliases.size() == 0 && store.namedGlobals.size() == 0) return false;
     return !store.localVariables.contains(name) &&
            (store.globalAliases.contains(name) || store.namedGlobals.contains(name));
 }
