@@ -93,7 +93,7 @@ bool compileReturn(const Statement& statement, CompiledRecord& record) {
     if (scan.atEnd()) return false;
     scan.nextToken();
     if (!equalsIgnoreCase(scan.tokenText, "CODE")) return false;
-    record.operandOffset = scan.scanCursor;
+    record.operandOffset = scan.cursor();
     record.expression = CompiledExpression::compile(operandOf(statement, record));
     return record.expression.has_value();
 }
