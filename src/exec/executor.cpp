@@ -9,6 +9,7 @@
 #include "exec/exec_statements.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
+#include "loader/generated_texts.h"
 #include "io/io_statements.h"
 #include "proc/proc_statements.h"
 #include "text/char_classes.h"
@@ -272,6 +273,7 @@ private:
 void capitalizeRecord(Interpreter& in, Statement& statement) {
     if (in.options.asis || statement.capitalized) return;
     for (char& c : statement.text) c = toUpperAscii(c);
+    capitalizePieces(statement);
     statement.capitalized = true;
 }
 

@@ -126,9 +126,11 @@ Flow executeWhenTest(Interpreter& in, Tokenizer&) {
         if (in.options.conlist) in.write("OTHERWISE\n");
         return Flow::advance();
     }
-    // A copy: the record stays untouched whatever substitution does.
-    std::string text = test.text;
-    WhenTestTexts texts = whenTestTexts(text);
+    // Copies: the record stays untouched whatever substitution does.
+    WhenTestTexts recorded = whenTestTexts(test);
+    std::string condition(recorded.test);
+    std::string subject(recorded.subject);
+    WhenTestTexts texts{condition, subject};
     bool holds = false;
     std::string trace;
     if (kind == WhenMode::Value) {

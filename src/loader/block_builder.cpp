@@ -147,11 +147,8 @@ bool Builder::appendLoopHead(StatementContext& statement, LoopHead& head) {
             fail();
             return false;
         }
-        std::size_t toOffset = 0, byOffset = 0;
-        std::string setupText = makeLoopSetupText(from, *to, by.value_or(""), by.has_value(), toOffset, byOffset);
-        StatementIndex setup = append(StatementType::DoIteration, std::move(setupText));
-        record(setup).toOffset = toOffset;
-        record(setup).byOffset = byOffset;
+        StatementIndex setup = append(StatementType::DoIteration);
+        setLoopValueTexts(record(setup), from, *to, by.value_or(""), by.has_value());
         head.step = append(StatementType::DoIteration, std::move(variable));
     }
     if (whileText) head.whileTest = appendTest(StatementType::WhileTest, "WHILE ", *whileText);

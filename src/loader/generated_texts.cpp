@@ -1,64 +1,58 @@
 #include "loader/generated_texts.h"
 
+#include <memory>
+
+#include "text/case_fold.h"
+
 namespace korven {
 
 namespace {
 
-constexpr std::string_view setupWord = "DO ";
-constexpr std::string_view whenWord = "WHEN ";
-
-// The NUL-terminated piece of text starting at offset.
-std::string_view pieceAt(std::string_view text, std::size_t offset) {
-    if (offset >= text.size()) return {};
-    std::string_view rest = text.substr(offset);
-    return rest.substr(0, rest.find('\0'));
+RecordPieces& piecesOf(Statement& record) {
+    if (!record.extra.pieces) record.extra.pieces = std::make_unique<RecordPieces>();
+    return *record.extra.pieces;
 }
 
 }  // namespace
 
-std::string makeLoopSetupText(std::string_view from, std::string_view to, std::string_view by,
-                              bool hasBy, std::size_t& toOffset, std::size_t& byOffset) {
-    std::string text(setupWord);
-    text += from;
-    text += '\0';
-    toOffset = text.size();
-    text += to;
-    text += '\0';
-    byOffset = 0;
-    if (hasBy) {
-        byOffset = text.size();
-        text += by;
-        text += '\0';
-    }
-    return text;
+void setLoopValueTexts(Statement& setup, std::string_view from, std::string_view to, std::string_view by,
+                       bool hasBy) {
+    setup.text = from;
+    RecordPieces& pieces = piecesOf(setup);
+    pieces.to = to;
+    pieces.hasBy = hasBy;
+    if (hasBy) pieces.by = by;
 }
 
 LoopValueTexts loopValueTexts(const Statement& setup) {
     LoopValueTexts texts;
-    std::string_view text = setup.text;
-    texts.from = pieceAt(text, setupWord.size());
-    texts.to = pieceAt(text, setup.toOffset);
-    texts.hasBy = setup.byOffset != 0;
-    if (texts.hasBy) texts.by = pieceAt(text, setup.byOffset);
+    texts.from = setup.text;
+    if (const RecordPieces* pieces = setup.extra.pieces.get()) {
+        texts.to = pieces->to;
+        texts.hasBy = pieces->hasBy;
+        texts.by = pieces->by;
+    }
     return texts;
 }
 
-std::string makeWhenTestText(std::string_view test, std::string_view subject) {
-    std::string text(whenWord);
-    text += test;
-    text += '\0';
-    text += subject;
-    return text;
+void setWhenTestTexts(Statement& test, std::string_view condition, std::string_view subject) {
+    test.text = condition;
+    piecesOf(test).subject = subject;
 }
 
-WhenTestTexts whenTestTexts(const Statement& record) { return whenTestTexts(std::string_view(record.text)); }
-
-WhenTestTexts whenTestTexts(std::string_view text) {
+WhenTestTexts whenTestTexts(const Statement& record) {
     WhenTestTexts texts;
-    texts.test = pieceAt(text, whenWord.size());
-    std::size_t end = whenWord.size() + texts.test.size();
-    if (end < text.size()) texts.subject = text.substr(end + 1);
+    texts.test = record.text;
+    if (const RecordPieces* pieces = record.extra.pieces.get()) texts.subject = pieces->subject;
     return texts;
+}
+
+void capitalizePieces(Statement& record) {
+    RecordPieces* pieces = record.extra.pieces.get();
+    if (!pieces) return;
+    upperCaseInPlace(pieces->to);
+    upperCaseInPlace(pieces->by);
+    upperCaseInPlace(pieces->subject);
 }
 
 }  // namespace korven

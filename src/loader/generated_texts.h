@@ -1,8 +1,6 @@
 #pragma once
 // The texts of generated records that carry more than one piece: the setup
-// record of an iterative DO and the WHEN test of a SELECT. The pieces are
-// separated by NUL bytes inside Statement::text, so a tokenizer over the
-// text stops after the first one.
+// record of an iterative DO and the WHEN test of a SELECT.
 
 #include <string>
 #include <string_view>
@@ -11,7 +9,7 @@
 
 namespace korven {
 
-// Setup record of an iterative DO: "DO " FROM NUL TO NUL [BY NUL].
+// Setup record of an iterative DO: the FROM, TO and BY texts.
 struct LoopValueTexts {
     std::string_view from;
     std::string_view to;
@@ -19,16 +17,19 @@ struct LoopValueTexts {
     bool hasBy = false;
 };
 LoopValueTexts loopValueTexts(const Statement& setup);
-std::string makeLoopSetupText(std::string_view from, std::string_view to, std::string_view by,
-                              bool hasBy, std::size_t& toOffset, std::size_t& byOffset);
+void setLoopValueTexts(Statement& setup, std::string_view from, std::string_view to, std::string_view by,
+                       bool hasBy);
 
-// WhenTest record: "WHEN " test [NUL subject].
+// WhenTest record: the test between the parentheses, and the SELECT's
+// subject (value form only).
 struct WhenTestTexts {
     std::string_view test;
-    std::string_view subject;   // the SELECT's expression (value form only)
+    std::string_view subject;
 };
 WhenTestTexts whenTestTexts(const Statement& test);
-WhenTestTexts whenTestTexts(std::string_view text);
-std::string makeWhenTestText(std::string_view test, std::string_view subject);
+void setWhenTestTexts(Statement& test, std::string_view condition, std::string_view subject);
+
+// Upper-cases the pieces a record carries besides its text.
+void capitalizePieces(Statement& record);
 
 }  // namespace korven

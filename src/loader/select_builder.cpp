@@ -92,7 +92,8 @@ Builder::Next Builder::beginAlternative(LoadFrame& loading) {
     frame.alternativeOpen = true;
     StatementIndex test = noStatement;
     if (statement.type == StatementType::When) {
-        test = append(StatementType::WhenTest, makeWhenTestText(statement.whenTest, frame.subject));
+        test = append(StatementType::WhenTest);
+        setWhenTestTexts(record(test), statement.whenTest, frame.subject);
         record(test).setMode(frame.subject.empty() ? WhenMode::Condition : WhenMode::Value);
         frame.pendingTest = test;
     } else {

@@ -74,6 +74,33 @@ enum class WhenMode : char { Condition = '0', Value = '1', Otherwise = '2' };
 enum class ControlSetting : char { Unchanged = '0', Off = '1', On = '2' };
 constexpr std::size_t controlSlotCount = 8;
 
+// What a generated record carries besides its text: the TO and BY texts of
+// an iterative DO's setup record, whose text is the FROM text, and the
+// SELECT's subject on a WHEN test, whose text is the test.
+struct RecordPieces {
+    std::string to;
+    std::string by;
+    bool hasBy = false;
+    std::string subject;
+};
+// Held apart, so that the records of ordinary statements stay small; a
+// copied record has pieces of its own.
+class RecordPiecesHandle {
+public:
+    RecordPiecesHandle() = default;
+    RecordPiecesHandle(const RecordPiecesHandle& other)
+        : pieces(other.pieces ? std::make_unique<RecordPieces>(*other.pieces) : nullptr) {}
+    RecordPiecesHandle& operator=(const RecordPiecesHandle& other) {
+        pieces = other.pieces ? std::make_unique<RecordPieces>(*other.pieces) : nullptr;
+        return *this;
+    }
+    RecordPiecesHandle(RecordPiecesHandle&&) = default;
+    RecordPiecesHandle& operator=(RecordPiecesHandle&&) = default;
+    ~RecordPiecesHandle() = default;
+
+    std::unique_ptr<RecordPieces> pieces;
+};
+
 using StatementIndex = std::size_t;
 constexpr StatementIndex noStatement = static_cast<StatementIndex>(-1);
 
@@ -89,10 +116,7 @@ struct Statement {
     std::int32_t number = 0;      // statement number current at creation
     StatementType type = StatementType::Command;
     std::string text;
-    // DoIteration setup record: positions of the TO and BY texts in text
-    // (byOffset 0: no BY clause).
-    std::size_t toOffset = 0;
-    std::size_t byOffset = 0;
+    RecordPiecesHandle extra;
     // Set once the text has been converted to upper case in place.
     bool capitalized = false;
     // Set at the first run of a record that may be compiled: only a record

@@ -191,14 +191,11 @@ TEST_F(LoaderTest, IterativeDoKeepsItsValueTexts) {
     EXPECT_EQ(texts.to, " &n ");
     EXPECT_TRUE(texts.hasBy);
     EXPECT_EQ(texts.by, " -1");
-    EXPECT_EQ(setup.toOffset, 3u + 7u + 1u);
-    EXPECT_EQ(setup.byOffset, 7u + 4u + 5u);
-    EXPECT_EQ(setup.text.substr(0, 3), "DO ");
     EXPECT_EQ(text(2), "i");
     const Statement& second = in.script.statementList[7];
     EXPECT_EQ(loopValueTexts(second).to, " 6");
     EXPECT_FALSE(loopValueTexts(second).hasBy);
-    EXPECT_EQ(second.byOffset, 0u);
+    EXPECT_EQ(loopValueTexts(second).by, "");
     EXPECT_EQ(text(15), "WHILE  &A < 2 ");
     EXPECT_EQ(text(17), "UNTIL  &B");
 }
