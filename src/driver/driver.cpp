@@ -10,6 +10,7 @@ namespace korven {
 
 namespace {
 
+constexpr int outputFailedStatus = 1;
 constexpr int usageCode = 2;
 
 // Line mode: one run of the script the invocation names or gives.
@@ -83,7 +84,13 @@ int korvenMain(Platform& platform, const std::vector<std::string>& args) {
         code = request.status;
     }
     platform.flushOut();
-    return exitStatus(code);
+    int status = exitStatus(code);
+    // Output that never arrived must not read as success.
+    if (auto failure = platform.outputFailure()) {
+        platform.writeError("korven: cannot write standard output: " + *failure + "\n");
+        if (status == 0) status = outputFailedStatus;
+    }
+    return status;
 }
 
 }  // namespace korven

@@ -38,11 +38,11 @@ std::string protectedText(std::string_view content) {
 // Plain text (markers already stripped) as protected marked text.
 std::string protectedPlain(std::string_view plain) { return protectedText(escapeMarkers(plain)); }
 
-// A numeric argument: an expression, converted leniently, used as a 16-bit
-// number.
-int numericArgument(Interpreter& in, std::string_view plain) {
+// A numeric argument: an expression, converted leniently, used as the
+// whole 32-bit number (texts are longer than 16 bits can count).
+std::int32_t numericArgument(Interpreter& in, std::string_view plain) {
     std::string value = evaluateExpression(in, escapeMarkers(plain));
-    return static_cast<std::int16_t>(toInteger(value));
+    return toInteger(value);
 }
 
 std::string valueIfExpression(Interpreter& in, std::string_view argument) {
@@ -60,8 +60,8 @@ std::string substringOf(Interpreter& in, std::string_view argument) {
     if (colon != std::string_view::npos && bounds.find(':', colon + 1) != std::string_view::npos) {
         raiseCondition(in, 924, Message::SyntaxError);
     }
-    int start = -1;
-    int end = -1;
+    std::int32_t start = -1;
+    std::int32_t end = -1;
     if (colon != std::string_view::npos) start = numericArgument(in, bounds.substr(0, colon));
     if (comma != std::string_view::npos) {
         std::size_t endStart = colon == std::string_view::npos ? 0 : colon + 1;
@@ -137,9 +137,9 @@ std::string indexOf(Interpreter& in, std::string_view argument) {
     std::size_t haystackEnd = commas.size() == 2 ? commas[1] : all.size();
     std::string_view haystackText = all.substr(commas[0] + 1, haystackEnd - commas[0] - 1);
 
-    int start = 1;
+    std::int32_t start = 1;
     if (commas.size() == 2) {
-        start = static_cast<std::int16_t>(toInteger(evaluateExpression(in, all.substr(commas[1] + 1))));
+        start = toInteger(evaluateExpression(in, all.substr(commas[1] + 1)));
         if (start < 0) raiseCondition(in, 712, Message::InvalidStringRange);
         if (start == 0) start = 1;
     }

@@ -316,10 +316,10 @@ std::string substitute(Interpreter& in, std::string_view text, Evaluate evaluate
     // The passes write into the two buffers in turn.
     std::string* current = &*first;
     std::string* next = &*second;
-    // Without 0xFE and 0xFF the statement's text is already its marked
-    // text, and the first pass reads it where it is.
+    // Without bytes 0xFD to 0xFF the statement's text is already its
+    // marked text, and the first pass reads it where it is.
     std::string_view marked = text;
-    if (findAnyOf<0xFE, 0xFF>(text, special) != text.size()) {
+    if (findMarkerByte(text, special) != text.size()) {
         appendStatementText(*current, text);
         marked = *current;
     }

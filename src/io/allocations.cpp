@@ -26,7 +26,7 @@ bool FileAllocation::finishUpdate() {
 bool FileAllocation::closeStream() {
     bool closed = true;
     if (direction == Direction::Update && input && output) closed = finishUpdate();
-    if (input) closed = input->close();
+    if (input) closed = input->close() && closed;
     if (output) closed = output->close() && closed;
     input.reset();
     output.reset();
@@ -60,10 +60,12 @@ std::vector<std::string> AllocationList::names() const {
     return all;
 }
 
-void AllocationList::closeAll() {
-    for (FileAllocation& record : records) record.closeStream();
+bool AllocationList::closeAll() {
+    bool closed = true;
+    for (FileAllocation& record : records) closed = record.closeStream() && closed;
     records.clear();
     index.clear();
+    return closed;
 }
 
 }  // namespace korven

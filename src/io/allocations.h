@@ -71,8 +71,9 @@ public:
     // The file names, in the order of ALLOC.
     std::vector<std::string> names() const;
     std::size_t size() const { return records.size(); }
-    // Closes every open stream and discards every record.
-    void closeAll();
+    // Closes every open stream and discards every record; false when a
+    // close reported a failure.
+    bool closeAll();
 
 private:
     std::list<FileAllocation> records;   // order of ALLOC

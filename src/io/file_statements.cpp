@@ -1,6 +1,7 @@
 // OPENFILE, GETFILE, PUTFILE and CLOSFILE: sequential text files on the
 // allocations of ALLOC. The record exchanged is the variable named like the
 // file.
+#include <new>
 #include <string>
 
 #include "conditions/conditions.h"
@@ -105,7 +106,7 @@ Flow executeOpenFile(Interpreter& in, Tokenizer& scan) {
     Direction direction = directionOf(in, rest);
     // Opening again starts afresh: the earlier stream is closed (and what
     // it wrote kept, an update put in place), never left behind unreachable.
-    file.closeStream();
+    if (!file.closeStream()) raiseCondition(in, 568, Message::FileDidNotClose);
     file.direction = direction;
     openStream(in, file);
     file.open = true;
@@ -118,8 +119,10 @@ Flow executeCloseFile(Interpreter& in, Tokenizer& scan) {
     bool closed = file.direction == Direction::Update ? file.finishUpdate()
                   : file.input          ? file.input->close()
                                         : file.output->close();
-    if (!closed) raiseCondition(in, 568, Message::FileDidNotClose);
+    // Closed either way: a failed close is reported once, not again when
+    // the run ends.
     file.closeStream();
+    if (!closed) raiseCondition(in, 568, Message::FileDidNotClose);
     return Flow::advance();
 }
 
@@ -130,7 +133,14 @@ Flow executeGetFile(Interpreter& in, Tokenizer& scan) {
     if (file.direction == Direction::Update && !file.writeHeldRecord()) raiseCondition(in, 568, Message::PutfileError);
     // The line buffer lives with the file, so a loop over a large file does
     // not allocate one per line.
-    if (!file.input->readLine(file.lineBuffer)) raiseCondition(in, 400, Message::EndOfFile);
+    bool read = false;
+    try {
+        read = file.input->readLine(file.lineBuffer);
+    } catch (const std::bad_alloc&) {
+        // A line too long to hold, as the platform caps them.
+        raiseCondition(in, 16, Message::NotEnoughMemory);
+    }
+    if (!read) raiseCondition(in, 400, Message::EndOfFile);
     assignVariable(in, file.name, file.lineBuffer);
     if (file.direction == Direction::Update) {
         file.updateRecord = file.lineBuffer;

@@ -1,5 +1,6 @@
 // WRITE, WRITENR, READ, READDVAL and TERMIN: the script and the person at
 // the console.
+#include <new>
 #include <optional>
 #include <string>
 
@@ -90,7 +91,14 @@ Flow executeWriteNr(Interpreter& in, Tokenizer& scan) { return writeText(in, sca
 Flow executeRead(Interpreter& in, Tokenizer& scan) {
     echoIfConlist(in, "READ", scan.rest());
     std::string line;
-    if (!in.platform.readLine(line)) raiseCondition(in, 400, Message::EndOfFile);
+    bool read = false;
+    try {
+        read = in.platform.readLine(line);
+    } catch (const std::bad_alloc&) {
+        // A line too long to hold, as the platform caps them.
+        raiseCondition(in, 16, Message::NotEnoughMemory);
+    }
+    if (!read) raiseCondition(in, 400, Message::EndOfFile);
     line = applyCaseRule(in, std::move(line));
     Tokenizer first = scan;
     first.nextToken();

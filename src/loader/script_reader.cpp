@@ -8,7 +8,6 @@ namespace korven {
 namespace {
 
 constexpr unsigned char endOfFileByte = 0x1A;
-constexpr unsigned char markerByte = 0xFF;
 
 bool isBlankByte(int c) { return c >= 0 && isBlank(static_cast<char>(c)); }
 
@@ -78,9 +77,6 @@ bool ScriptReader::readStatement(std::string& statement) {
         std::size_t lineStart = statement.size();
         std::size_t quotingDepth = 0;
         while (c != '\n') {
-            // 0xFF opens marked text inside the interpreter; from a script it
-            // is only a blank.
-            if (c == markerByte) c = ' ';
             statement.push_back(static_cast<char>(c));
             if (c == '(') {
                 if (quotingDepth > 0 || opensQuotingCall(std::string_view(statement).substr(lineStart))) ++quotingDepth;

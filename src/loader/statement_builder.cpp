@@ -132,9 +132,15 @@ std::optional<bool> Builder::open(const LoadRequest& request) {
             frames.pop_back();
             return false;
         }
-        // The statement ends at a NUL byte, as the rest of the interpreter
-        // reads it; a clause is part of a statement already cut there.
-        line = std::string_view(frame.buffer).substr(0, frame.buffer.find('\0'));
+        line = frame.buffer;
+        // Every reader of a statement's text stops at a NUL byte, so the
+        // rest would vanish unseen: such a statement is refused instead.
+        if (line.find('\0') != std::string_view::npos) {
+            reportAtStatement(in, ++in.loader.statementCounter, "NUL byte in the statement");
+            fail();
+            frames.pop_back();
+            return true;
+        }
     }
     std::size_t first = 0;
     while (first < line.size() && isBlank(line[first])) ++first;

@@ -62,18 +62,29 @@ private:
     bool fails;
 };
 
-// "*" and "?" without regard to case, enough for the tests' patterns.
+// "*" and "?" without regard to case, enough for the tests' patterns. A
+// "*" that fails is retried one byte further from where it last matched,
+// so a pattern of many stars costs no more than length times length.
 bool wildcardMatch(std::string_view pattern, std::string_view name) {
-    if (pattern.empty()) return name.empty();
-    if (pattern[0] == '*') {
-        for (std::size_t skip = 0; skip <= name.size(); ++skip) {
-            if (wildcardMatch(pattern.substr(1), name.substr(skip))) return true;
+    std::size_t p = 0, n = 0;
+    std::size_t star = std::string_view::npos, starName = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            starName = n;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == '?' || sameFileNameIgnoringCase(pattern.substr(p, 1), name.substr(n, 1)))) {
+            ++p;
+            ++n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            n = ++starName;
+        } else {
+            return false;
         }
-        return false;
     }
-    if (name.empty()) return false;
-    if (pattern[0] != '?' && !sameFileNameIgnoringCase(pattern.substr(0, 1), name.substr(0, 1))) return false;
-    return wildcardMatch(pattern.substr(1), name.substr(1));
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
 }
 
 }  // namespace

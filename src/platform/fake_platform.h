@@ -16,6 +16,7 @@ class FakePlatform final : public Platform {
 public:
     // Console
     std::string output;
+    std::optional<std::string> failedOutput;   // set: standard output failed
     std::deque<std::string> inputLines;   // each is one line without "\n"
     // Environment
     std::map<std::string, std::string> environment;
@@ -64,6 +65,7 @@ public:
     void flushOut() override {}
     std::string errorOutput;
     void writeError(std::string_view text) override { errorOutput.append(text); }
+    std::optional<std::string> outputFailure() override { return failedOutput; }
     bool readLine(std::string& line) override;
 
     std::optional<std::string> getEnv(const std::string& name) override;

@@ -31,6 +31,12 @@ struct FileEntry {
     LocalTime modified;   // local time of the last write
 };
 
+// Lines of data files and of the console are read whole up to this many
+// bytes. A longer one (a device that never sends a line feed, a file
+// without one) is met as exhausted memory: readLine throws std::bad_alloc
+// and drops what it had read of the line.
+constexpr std::size_t maxLineLength = std::size_t{1} << 26;
+
 // A text file opened for reading by GETFILE.
 class InputFile {
 public:
@@ -106,6 +112,10 @@ public:
     // Standard error, for what korven says about its own command line;
     // a platform without one writes it with the rest.
     virtual void writeError(std::string_view text) { writeOut(text); }
+    // Why standard output could not take what was written to it (a full
+    // device, a closed descriptor); nullopt while everything reached it. A
+    // broken pipe is no failure: the reader has gone, as a reader may.
+    virtual std::optional<std::string> outputFailure() = 0;
     // Reads one line of standard input without its line feed. False when
     // the input is at its end before any character of the line. Standard
     // output is flushed first. At a terminal the line can be edited; the

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "platform/posix_platform.h"
 #include "platform/posix_streams.h"
@@ -88,6 +89,10 @@ bool PosixInputFile::readLine(std::string& line) {
         }
         // Bytes already searched need no second look after the refill.
         std::size_t searched = buffer.size() - position;
+        if (searched > maxLineLength) {
+            position = buffer.size();
+            throw std::bad_alloc();
+        }
         if (atEnd || !fill()) break;
         searchFrom = searched;
     }

@@ -2,6 +2,7 @@
 // posix_files.cpp, started programs in posix_programs.cpp.
 #include "platform/posix_platform.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "platform/posix_signals.h"
 #include "platform/posix_streams.h"
@@ -23,22 +25,43 @@ namespace {
 constexpr std::size_t outputFlushSize = std::size_t{1} << 16;
 constexpr std::size_t inputBlockSize = std::size_t{1} << 16;
 
-bool writeAll(int descriptor, std::string_view bytes) {
+// 0 when every byte was written, else the errno of the failed write.
+int writeAll(int descriptor, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(descriptor, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return false;
+            return errno;
         }
         done += static_cast<std::size_t>(n);
     }
-    return true;
+    return 0;
+}
+
+// A standard descriptor closed when korven starts would be handed to the
+// first file OPENFILE opens, and console lines would end up in that file.
+// Each closed one is opened on /dev/null instead; gives true when standard
+// output was among them.
+bool guardStandardDescriptors() {
+    bool outputWasClosed = false;
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor is the one that was closed.
+        int opened = ::open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != descriptor) ::close(opened);
+        if (descriptor == 1) outputWasClosed = true;
+    }
+    return outputWasClosed;
 }
 
 }  // namespace
 
-PosixPlatform::PosixPlatform() : outputIsTerminal(::isatty(1) == 1), inputIsTerminal(::isatty(0) == 1) {}
+PosixPlatform::PosixPlatform() {
+    if (guardStandardDescriptors()) failedOutput = std::strerror(EBADF);
+    outputIsTerminal = ::isatty(1) == 1;
+    inputIsTerminal = ::isatty(0) == 1;
+}
 
 PosixPlatform::~PosixPlatform() {
     flushOut();
@@ -64,7 +87,11 @@ void PosixPlatform::writeOut(std::string_view text) {
 }
 
 void PosixPlatform::flushOut() {
-    writeAll(1, outputBuffer);
+    if (!failedOutput && !readerGone) {
+        int error = writeAll(1, outputBuffer);
+        if (error == EPIPE) readerGone = true;
+        else if (error != 0) failedOutput = std::strerror(error);
+    }
     outputBuffer.clear();
 }
 
@@ -138,6 +165,10 @@ bool PosixPlatform::readLineSeekable(std::string& line) {
         }
         inputBuffer.erase(0, inputPosition);
         inputPosition = 0;
+        if (inputBuffer.size() > maxLineLength) {
+            inputBuffer.clear();
+            throw std::bad_alloc();
+        }
         std::size_t had = inputBuffer.size();
         inputBuffer.resize(had + inputBlockSize);
         ssize_t n;
@@ -179,6 +210,10 @@ bool PosixPlatform::readLineStream(std::string& line) {
         }
         any = true;
         if (c == '\n') return true;
+        if (line.size() >= maxLineLength) {
+            line.clear();
+            throw std::bad_alloc();
+        }
         line.push_back(c);
     }
 }

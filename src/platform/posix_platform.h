@@ -21,6 +21,7 @@ public:
     void writeOut(std::string_view text) override;
     void flushOut() override;
     void writeError(std::string_view text) override;
+    std::optional<std::string> outputFailure() override { return failedOutput; }
     bool readLine(std::string& line) override;
     bool readCommandLine(std::string& line) override;
 
@@ -78,12 +79,16 @@ private:
     void releaseInput();
     // Everything a child process may observe is made current first.
     void prepareForChild();
+    void reportStartFailure(const std::string& program, int error);
 
     std::string outputBuffer;
     bool outputIsTerminal = false;
     bool inputIsTerminal = false;
     std::unique_ptr<LineEditor> editor;
     bool editorChecked = false;
+    // Set once standard output failed; nothing more is written to it.
+    std::optional<std::string> failedOutput;
+    bool readerGone = false;   // a broken pipe: the rest is dropped quietly
     InputKind inputKind = InputKind::Unknown;
     std::string inputBuffer;        // seekable input read ahead
     std::size_t inputPosition = 0;  // first byte not yet handed out

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "platform/posix_platform.h"
@@ -144,6 +145,12 @@ int runAndWait(const std::string& program, const std::vector<std::string>& args,
 
 }  // namespace
 
+// The code a script sees (LASTCC 16, 20 or -1) does not say why; the
+// person running it learns that on standard error.
+void PosixPlatform::reportStartFailure(const std::string& program, int error) {
+    writeError("korven: cannot start " + program + ": " + std::strerror(error) + "\n");
+}
+
 bool PosixPlatform::isExecutableFile(const std::string& path) {
     struct stat info;
     return !holdsNul(path) && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
@@ -162,7 +169,11 @@ ProgramResult PosixPlatform::runProgram(const std::string& path, const std::vect
     prepareForChild();
     int status = 0;
     if (int error = runAndWait(path, args, Search::ExactPath, outputSink, status); error != 0) {
-        return {failureOf(error), 0};
+        StartFailure failure = failureOf(error);
+        // A program not found is no failure yet: the line goes on to the
+        // command interpreter.
+        if (failure != StartFailure::NotFound) reportStartFailure(path, error);
+        return {failure, 0};
     }
     return {StartFailure::None, status};
 }
@@ -171,7 +182,10 @@ int PosixPlatform::runShell(const std::string& interpreter, const std::string& t
     prepareForChild();
     int status = 0;
     if (interpreter.empty()) return -1;
-    if (runAndWait(interpreter, {interpreter, "-c", text}, Search::ProgramPath, outputSink, status) != 0) return -1;
+    if (int error = runAndWait(interpreter, {interpreter, "-c", text}, Search::ProgramPath, outputSink, status)) {
+        reportStartFailure(interpreter, error);
+        return -1;
+    }
     return status;
 }
 
@@ -179,7 +193,10 @@ int PosixPlatform::runInteractive(const std::string& interpreter) {
     prepareForChild();
     int status = 0;
     if (interpreter.empty()) return -1;
-    if (runAndWait(interpreter, {interpreter}, Search::ProgramPath, nullptr, status) != 0) return -1;
+    if (int error = runAndWait(interpreter, {interpreter}, Search::ProgramPath, nullptr, status)) {
+        reportStartFailure(interpreter, error);
+        return -1;
+    }
     // Every Ctrl-C typed while it ran was the interpreter's own.
     posix_signals::takeAttention();
     return status;

@@ -1,5 +1,7 @@
 #include "run/run.h"
 
+#include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "conditions/conditions.h"
@@ -12,6 +14,19 @@ namespace korven {
 namespace {
 
 constexpr int loadFailedCode = 12;
+constexpr int notEnoughMemoryCode = 16;
+constexpr int fileDidNotCloseCode = 568;
+
+// Memory ran out somewhere in the run, nested runs included. The values and
+// buffers the run built are let go first, so that the message and the
+// closing of its files (their records reach the disk) have room.
+int endRunOutOfMemory(Interpreter& in) {
+    in.store = VariableStore{};
+    in.expr = ExprState{};
+    printMessage(in, Message::NotEnoughMemory);
+    in.allocations.closeAll();
+    return notEnoughMemoryCode;
+}
 
 }  // namespace
 
@@ -43,15 +58,31 @@ int loadAndRun(Interpreter& in, std::string_view name, std::string parameters, S
 namespace {
 
 template <typename LoadAndRun>
-int runTopLevelWith(Interpreter& in, const LoadAndRun& loadAndRunIt) {
-    resetRunState(in);
+int loadAndRunCaught(Interpreter& in, const LoadAndRun& loadAndRunIt) {
     try {
         return loadAndRunIt();
     } catch (const ConditionRaised& raised) {
         // Only the statement cycle catches conditions; one raised outside a
         // run still ends the run with its code rather than the program.
         return raised.code;
+    } catch (const std::bad_alloc&) {
+        return endRunOutOfMemory(in);
+    } catch (const std::length_error&) {
+        return endRunOutOfMemory(in);
     }
+}
+
+template <typename LoadAndRun>
+int runTopLevelWith(Interpreter& in, const LoadAndRun& loadAndRunIt) {
+    resetRunState(in);
+    int code = loadAndRunCaught(in, loadAndRunIt);
+    // A file the script left open is closed here; records that cannot
+    // reach it make the run a failure, not a success.
+    if (!in.allocations.closeAll()) {
+        printShortMessage(in, Message::FileDidNotClose);
+        if (code == 0) code = fileDidNotCloseCode;
+    }
+    return code;
 }
 
 }  // namespace

@@ -77,15 +77,7 @@ std::string escapeMarkers(std::string_view plain) {
     return out;
 }
 
-void appendStatementText(std::string& out, std::string_view text) {
-    for (std::size_t pos = 0;;) {
-        std::size_t marker = findAnyOf<0xFE, 0xFF>(text, pos);
-        out.append(text, pos, marker - pos);
-        if (marker == text.size()) return;
-        if (text[marker] == blockStart) appendEscaped(out, text.substr(marker, 1));
-        pos = marker + 1;
-    }
-}
+void appendStatementText(std::string& out, std::string_view text) { appendEscaped(out, text); }
 
 std::string stripMarkers(std::string_view text) {
     std::string out;

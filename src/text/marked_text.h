@@ -71,8 +71,8 @@ inline std::string_view blockContent(std::string_view text, std::size_t pos, std
 void appendEscaped(std::string& out, std::string_view plain);
 std::string escapeMarkers(std::string_view plain);
 
-// A statement's own text as marked text: 0xFE disappears, 0xFD stays the
-// literal ampersand, 0xFF is an ordinary byte.
+// A statement's own text as marked text: its bytes 0xFD to 0xFF are data,
+// written as escapes like those of a value.
 void appendStatementText(std::string& out, std::string_view text);
 
 // Marked text without its markers: block headers and ends removed, escapes

@@ -23,7 +23,6 @@ TEST_F(BuiltinsTest, Substr) {
         {"[&SUBSTR(3:2,ABCDEF)]", "[]"},
         {"[&SUBSTR(5:3,ABCDEF)]", "[]"},
         {"[&SUBSTR(2:,ABC)]", "[]"},
-        {"[&SUBSTR(65537:1,ABC)]", "[A]"},
         {"&SUBSTR(1:7,ABC)", Raised{932, 15}},
         {"&SUBSTR(0:-1,ABC)", Raised{932, 15}},
         {"&SUBSTR(ABC)", Raised{912, 15}},
@@ -32,6 +31,24 @@ TEST_F(BuiltinsTest, Substr) {
         {"&SUBSTR(2:-3,ABC)", Raised{920, 15}},
         {"&SUBSTR(1:2:3,ABC)", Raised{924, 1}},
         {"&SUBSTR(X+1:2,ABC)", Raised{852, 17}},
+    });
+}
+
+// Positions past 65535 are counted in full, not cut to 16 bits (65537 once
+// read as 1), and the range checks apply to the whole value.
+TEST_F(BuiltinsTest, PositionsUseTheWhole32BitValue) {
+    set("LONG", std::string(65536, 'a') + "XYZ");
+    expectSubstitutions({
+        {"&SUBSTR(65537:65538,&LONG)", "XY"},
+        {"&SUBSTR(65539,&LONG)", "Z"},
+        {"[&SUBSTR(65537:1,ABC)]", "[]"},
+        {"&SUBSTR(1:65540,&LONG)", Raised{932, 15}},
+        {"&SUBSTR(1:65537,ABC)", Raised{932, 15}},
+        {"&SYSINDEX(X,&LONG,65537)", "65537"},
+        {"&SYSINDEX(a,&LONG,65537)", "0"},
+        {"&SYSINDEX(X,&LONG,65540)", Raised{712, 15}},
+        {"&SYSINDEX(A,ABC,65536)", Raised{712, 15}},
+        {"&SYSINDEX(A,ABC,-65535)", Raised{712, 15}},
     });
 }
 

@@ -51,8 +51,8 @@ TEST(ScriptReader, JoinsContinuationsAndRemovesComments) {
         {"continued last line with empty lines after it", "WRITE B +\n\n\n", {}},
         {"carriage returns vanish", "WR\rITE A\r\nWRITE B +\r\n C\r\n", {"WRITE A", "WRITE B C"}},
         {"0x1A ends the file mid-line", std::string("WRITE A\nWRITE B\x1A" "C\nWRITE D\n"), {"WRITE A", "WRITE B"}},
-        {"0xFF reads as a blank", "WRITE A\xFF" "B\n", {"WRITE A B"}},
-        {"0xFF before a continuation", "WRITE A +\xFF\nB\n", {"WRITE A B"}},
+        {"0xFF is data", "WRITE A\xFF" "B\n", {"WRITE A\xFF" "B"}},
+        {"0xFF after a continuation mark is the last byte", "WRITE A +\xFF\nB\n", {"WRITE A +\xFF", "B"}},
         {"empty file", "", {}},
         {"blank lines only", "\n  \n\t\n", {}},
     };

@@ -133,25 +133,29 @@ TEST_F(SubstitutionTest, SpecialBytesAtEveryOffsetOfAValue) {
                 set("V", value);
                 ASSERT_EQ(substituted("&NRSTR(&V)"), Outcome(value)) << length << " " << at;
                 ASSERT_EQ(stripMarkers(escapeMarkers(value)), value);
+                // In a statement's own text these bytes are data too.
                 std::string statement = std::string(at, 's') + special + std::string(length - at, 't');
-                std::string expected = std::string(at, 's') + (special == '\xFD' ? "&" : special == '\xFF' ? "\xFF" : "") +
-                                       std::string(length - at, 't');
                 if (special != '&') {
-                    ASSERT_EQ(substituted(statement), Outcome(expected)) << length << " " << at;
+                    ASSERT_EQ(substituted(statement), Outcome(statement)) << length << " " << at;
                 }
             }
         }
     }
 }
 
-TEST_F(SubstitutionTest, MarkerBytesOfAStatementFollowTheirMeaning) {
+// A script's text may hold 0xFD to 0xFF (Latin-1 letters): they are data,
+// as when they come from a file, and never end, open or forge marked text.
+TEST_F(SubstitutionTest, MarkerBytesOfAStatementAreData) {
+    set("A", "1");
     expectSubstitutions({
-        {"a\xFE" "b", "ab"},
-        {"a\xFD" "b", "a&b"},
+        {"a\xFE" "b", "a\xFE" "b"},
+        {"a\xFD" "b", "a\xFD" "b"},
         {"a\xFF\x86" "b", "a\xFF\x86" "b"},
-        {"&STR(x\xFE" "y)", "xy"},
+        {"\xFF\x86\x80\x80\x80\x80\x80\x89" "&A\xFE", "\xFF\x86\x80\x80\x80\x80\x80\x89" "1\xFE"},
+        {"&STR(x\xFE" "y)", "x\xFE" "y"},
+        {"&A\xFD&A", "1\xFD" "1"},
+        {"&LENGTH(\xFD\xFE\xFF)", "3"},
     });
-    EXPECT_EQ(substituted("1 \xFD 1 = 0", Evaluate::Yes), Outcome("0"));
 }
 
 // Bytes 0xFD to 0xFF that arrive in a value (from a file, the console or a
