@@ -81,18 +81,21 @@ void PosixPlatform::writeOut(std::string_view text) {
     // read with editing.
     if (outputIsTerminal && text.find('\n') != std::string_view::npos) {
         std::size_t lineEnd = outputBuffer.rfind('\n') + 1;
-        writeAll(1, std::string_view(outputBuffer).substr(0, lineEnd));
+        writeToOutput(std::string_view(outputBuffer).substr(0, lineEnd));
         outputBuffer.erase(0, lineEnd);
     }
 }
 
 void PosixPlatform::flushOut() {
-    if (!failedOutput && !readerGone) {
-        int error = writeAll(1, outputBuffer);
-        if (error == EPIPE) readerGone = true;
-        else if (error != 0) failedOutput = std::strerror(error);
-    }
+    writeToOutput(outputBuffer);
     outputBuffer.clear();
+}
+
+void PosixPlatform::writeToOutput(std::string_view bytes) {
+    if (failedOutput || readerGone) return;
+    int error = writeAll(1, bytes);
+    if (error == EPIPE) readerGone = true;
+    else if (error != 0) failedOutput = std::strerror(error);
 }
 
 void PosixPlatform::writeError(std::string_view text) {

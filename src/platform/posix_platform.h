@@ -80,6 +80,8 @@ private:
     // Everything a child process may observe is made current first.
     void prepareForChild();
     void reportStartFailure(const std::string& program, int error);
+    // Writes to standard output, noting the first failure.
+    void writeToOutput(std::string_view bytes);
 
     std::string outputBuffer;
     bool outputIsTerminal = false;
