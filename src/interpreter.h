@@ -2,7 +2,9 @@
 // The one context of a korven program: every subsystem's state lives here,
 // and every operation takes it first.
 
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "exec/control_options.h"
 #include "exec/exec_state.h"
@@ -14,6 +16,7 @@
 #include "loader/loader_state.h"
 #include "loader/statement.h"
 #include "platform/platform.h"
+#include "run/run.h"
 
 namespace korven {
 
@@ -34,6 +37,13 @@ struct Interpreter {
     AllocationList allocations;
     DatasetSearch datasetSearch;
     OutputTrap outputTrap;
+    // The nested script statement loads and runs a script through this:
+    // the run module sits above the statements, so it is handed down here
+    // rather than called by name.
+    int (*loadAndRunScript)(Interpreter& in, std::string_view name, std::string parameters) =
+        [](Interpreter& in, std::string_view name, std::string parameters) {
+            return loadAndRun(in, name, std::move(parameters));
+        };
 
     void write(std::string_view text) { platform.writeOut(text); }
     Statement& statement(StatementIndex index) { return script.statementList[index]; }

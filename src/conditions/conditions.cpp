@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "expr/variable_store.h"
 #include "interpreter.h"
 
 namespace korven {
@@ -51,16 +50,6 @@ void printMessage(Interpreter& in, Message message) {
     line += messageText(message);
     line += '\n';
     in.write(line);
-}
-
-void writeOwedMirrors(Interpreter& in) {
-    ConditionCodes& codes = in.codes;
-    // Both debts are cleared first: the assignments below come back here.
-    bool maxccOwed = codes.maxccOwed;
-    bool lastccOwed = codes.lastccOwed;
-    codes.maxccOwed = codes.lastccOwed = false;
-    if (maxccOwed) assignVariable(in, "maxcc", std::to_string(codes.owedMaxcc));
-    if (lastccOwed) assignVariable(in, "lastcc", std::to_string(codes.owedLastcc));
 }
 
 void recordCodesOfNewRun(Interpreter& in) {

@@ -98,9 +98,6 @@ enum class Trap { Allowed, Suppressed };
 // an ERROR routine is in force.
 void raiseConditionIfTrapped(Interpreter& in, int code, Message message, Trap trap);
 
-// Writes LASTCC and MAXCC into the variables lastcc and maxcc where a code
-// recorded since has not been written yet.
-void writeOwedMirrors(Interpreter& in);
 // LASTCC and MAXCC of a run that starts: 0, and "0" owed to both variables.
 void recordCodesOfNewRun(Interpreter& in);
 

@@ -202,4 +202,14 @@ const std::shared_ptr<Variable>* assignVariable(Interpreter& in, std::string_vie
     return handle;
 }
 
+void writeOwedMirrors(Interpreter& in) {
+    ConditionCodes& codes = in.codes;
+    // Both debts are cleared first: the assignments below come back here.
+    bool maxccOwed = codes.maxccOwed;
+    bool lastccOwed = codes.lastccOwed;
+    codes.maxccOwed = codes.lastccOwed = false;
+    if (maxccOwed) assignVariable(in, "maxcc", std::to_string(codes.owedMaxcc));
+    if (lastccOwed) assignVariable(in, "lastcc", std::to_string(codes.owedLastcc));
+}
+
 }  // namespace korven

@@ -142,4 +142,8 @@ bool assignmentOutlivesScope(const VariableStore& store, std::string_view name);
 // variable is created; nullptr for a system variable.
 const std::shared_ptr<Variable>* assignVariable(Interpreter& in, std::string_view name, std::string_view value);
 
+// Writes LASTCC and MAXCC into the variables lastcc and maxcc where a code
+// recorded since has not been written yet.
+void writeOwedMirrors(Interpreter& in);
+
 }  // namespace korven

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "conditions/conditions.h"
+#include "expr/variable_store.h"
 #include "interpreter.h"
 
 namespace korven {

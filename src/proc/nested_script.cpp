@@ -8,7 +8,6 @@
 #include "interpreter.h"
 #include "proc/call_frame.h"
 #include "proc/proc_statements.h"
-#include "run/run.h"
 #include "text/char_classes.h"
 
 namespace korven {
@@ -76,7 +75,7 @@ Flow runScriptCall(Interpreter& in, std::string_view name, std::string parameter
     if (in.exec.nestingLevel >= maxScriptDepth) raiseCondition(in, 16, Message::NotEnoughMemory);
     {
         NestedRun run(in);
-        in.codes.lastcc = static_cast<std::int16_t>(loadAndRun(in, name, std::move(parameters)));
+        in.codes.lastcc = static_cast<std::int16_t>(in.loadAndRunScript(in, name, std::move(parameters)));
     }
     // An EXIT ends the nested script only; a QUIT, or an error that ended
     // it, also ends every caller up to one that has NOFLUSH or MAIN on.
