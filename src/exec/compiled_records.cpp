@@ -58,30 +58,43 @@ std::string_view operandOf(const Statement& statement, const CompiledRecord& rec
     return std::string_view(statement.text).substr(record.operandOffset);
 }
 
-// SET NAME = expression, with a target name that substitution leaves as it
-// is (no "&", no byte that could be a marker).
+// SET NAME = value. The value is an integer expression, or a text of
+// literal runs and references; the name is plain, or a text too.
 bool compileSet(const Statement& statement, CompiledRecord& record) {
     Tokenizer scan(statement.text);
     scan.nextToken();
     scan.skipBlanks();
     std::string_view text = scan.text();
     std::size_t start = scan.cursor();
+    if (start < text.size() && text[start] == '&') ++start;
     std::size_t end = start;
-    while (end < text.size() && text[end] != '=' && !isBlank(text[end])) {
-        if (text[end] == '&' || text[end] == '\0' || byteOf(text[end]) >= 0x80) return false;
-        ++end;
-    }
+    while (end < text.size() && text[end] != '=' && text[end] != '\0' && !isBlank(text[end])) ++end;
     if (end == start) return false;
-    std::optional<BoundReference> target = bindableName(text.substr(start, end - start));
-    if (!target || target->kind != BoundReference::Kind::Variable) return false;
+    std::string_view rawName = text.substr(start, end - start);
     scan.moveTo(end);
     scan.nextToken();
     if (!(scan.tokenText == "=" || equalsIgnoreCase(scan.tokenText, "EQ"))) return false;
     scan.skipBlanks();
     record.operandOffset = scan.cursor();
-    record.expression = CompiledExpression::compile(operandOf(statement, record));
-    record.variable = std::move(*target);
-    return record.expression.has_value();
+    record.name = std::string(rawName);
+    std::string_view operand = operandOf(statement, record);
+    bool plainName = true;
+    for (char c : rawName) {
+        if (c == '&' || byteOf(c) >= 0x80) plainName = false;
+    }
+    if (plainName) {
+        std::optional<BoundReference> target = bindableName(rawName);
+        if (target && target->kind == BoundReference::Kind::Variable) {
+            record.expression = CompiledExpression::compile(operand);
+            record.variable = std::move(*target);
+            if (record.expression) return true;
+        }
+    } else {
+        record.nameText = CompiledText::compile(rawName, Evaluate::No);
+        if (!record.nameText) return false;
+    }
+    record.valueText = CompiledText::compile(operand, Evaluate::Yes);
+    return record.valueText.has_value();
 }
 
 // RETURN CODE expression, as a procedure's RETURN reads it.
@@ -170,7 +183,34 @@ void checkAgainstTextualValue(Interpreter& in, const Statement& statement, std::
 
 // ---- Running -------------------------------------------------------------
 
+// SET of a text, assigned by name as the statement operation does; a name
+// that comes out as LASTCC or MAXCC takes the operation's own rules.
+std::optional<Flow> runSetText(Interpreter& in, Statement& statement, CompiledRecord& record) {
+    const std::string* name = &record.name;
+    if (record.nameText) {
+        if (!record.nameText->substitute(in, record.nameBuffer)) return miss(record);
+        name = &record.nameBuffer;
+    }
+    if (equalsIgnoreCase(*name, "lastcc") || equalsIgnoreCase(*name, "maxcc")) return miss(record);
+    if (!record.valueText->substitute(in, record.valueBuffer)) return miss(record);
+    record.missesInARow = 0;
+    std::string& value = record.valueBuffer;
+    if (!in.options.asis) upperCaseInPlace(value);
+#ifdef KORVEN_CHECK_FAST_PATHS
+    if (record.nameText) {
+        std::string textualName = substitute(in, record.name, Evaluate::No);
+        if (textualName != *name) reportDifference(statement, *name, textualName);
+    }
+    checkAgainstTextualValue(in, statement, operandOf(statement, record), value);
+#endif
+    (void)statement;
+    if (in.options.conlist) in.write(traceLine("SET ", *name, "=" + value));
+    assignVariable(in, *name, value);
+    return Flow::advance();
+}
+
 std::optional<Flow> runSet(Interpreter& in, Statement& statement, CompiledRecord& record) {
+    if (record.valueText) return runSetText(in, statement, record);
     std::optional<std::int32_t> value = record.expression->evaluate(in);
     if (!value) return miss(record);
     Variable* target = record.variable.bind(in);
@@ -226,6 +266,44 @@ std::optional<Flow> runDoStep(Interpreter& in, Statement& step, CompiledRecord& 
 }
 
 }  // namespace
+
+std::string substituteOperand(Interpreter& in, std::string_view operand, Evaluate evaluate) {
+    if (in.exec.currentStatement == noStatement || in.exec.scanLimit <= 0) {
+        return substitute(in, operand, evaluate);
+    }
+    Statement& statement = in.statement(in.exec.currentStatement);
+    std::string_view text = statement.text;
+    // Only a view into the record's own text can be compiled with it.
+    if (operand.data() < text.data() || operand.data() + operand.size() > text.data() + text.size()) {
+        return substitute(in, operand, evaluate);
+    }
+    if (!statement.ranBefore) {
+        statement.ranBefore = true;
+        return substitute(in, operand, evaluate);
+    }
+    CompiledOperand& compiled = recordForms(statement).operand;
+    auto offset = static_cast<std::size_t>(operand.data() - text.data());
+    if (compiled.state == CompiledRecord::State::Untried || compiled.capitalized != statement.capitalized ||
+        compiled.offset != offset) {
+        compiled = CompiledOperand{};
+        compiled.capitalized = statement.capitalized;
+        compiled.offset = offset;
+        compiled.text = CompiledText::compile(operand, evaluate);
+        compiled.state = compiled.text ? CompiledRecord::State::Compiled : CompiledRecord::State::Refused;
+    }
+    if (compiled.state != CompiledRecord::State::Compiled) return substitute(in, operand, evaluate);
+    std::string result;
+    if (!compiled.text->substitute(in, result)) {
+        if (++compiled.missesInARow >= missesBeforeGivingUp) compiled.state = CompiledRecord::State::Refused;
+        return substitute(in, operand, evaluate);
+    }
+    compiled.missesInARow = 0;
+#ifdef KORVEN_CHECK_FAST_PATHS
+    std::string textual = substitute(in, operand, evaluate);
+    if (textual != result) reportDifference(statement, result, textual);
+#endif
+    return result;
+}
 
 std::optional<Flow> runCompiledRecord(Interpreter& in, Statement& statement) {
     // With no pass allowed, substitution leaves every reference as written.

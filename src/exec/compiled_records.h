@@ -4,7 +4,11 @@
 
 #include <optional>
 
+#include <string>
+#include <string_view>
+
 #include "exec/flow.h"
+#include "expr/substitution.h"
 #include "loader/statement.h"
 
 namespace korven {
@@ -16,5 +20,10 @@ struct Interpreter;
 // exist for SET, IF, the WHILE and UNTIL tests, the DO step and a
 // procedure's RETURN CODE.
 std::optional<Flow> runCompiledRecord(Interpreter& in, Statement& statement);
+
+// The current record's operand (a view into its text) substituted as
+// substitute() would: through its compiled text where that covers the
+// values at hand.
+std::string substituteOperand(Interpreter& in, std::string_view operand, Evaluate evaluate);
 
 }  // namespace korven

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "expr/compiled_expression.h"
+#include "expr/compiled_text.h"
 #include "loader/statement.h"
 #include "proc/proc_declaration.h"
 
@@ -22,10 +24,27 @@ struct CompiledRecord {
     std::size_t operandOffset = 0;        // where the compiled expression starts in the text
     std::optional<CompiledExpression> expression;
     BoundReference variable;              // SET's target, DO's control variable
+    // SET of a text: the value, and the target name when it is built.
+    std::optional<CompiledText> valueText;
+    std::optional<CompiledText> nameText;
+    std::string name;                     // the target name as written
+    std::string nameBuffer;
+    std::string valueBuffer;
+};
+
+// The operand of a statement whose operation substitutes one text (SYSCALL,
+// WRITE), compiled when the record runs for the second time.
+struct CompiledOperand {
+    CompiledRecord::State state = CompiledRecord::State::Untried;
+    bool capitalized = false;
+    std::size_t offset = 0;
+    std::uint8_t missesInARow = 0;
+    std::optional<CompiledText> text;
 };
 
 struct RecordForms {
     CompiledRecord compiled;
+    CompiledOperand operand;
     // PROC: the declaration, read from the text as capitalized or not.
     std::unique_ptr<Declaration> declaration;
     bool declarationCapitalized = false;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "conditions/conditions.h"
+#include "exec/compiled_records.h"
 #include "exec/executor.h"
 #include "expr/substitution.h"
 #include "interpreter.h"
@@ -49,7 +50,7 @@ void exposeTopLevelGlobals(Interpreter& in) {
 
 Flow executeSyscall(Interpreter& in, Tokenizer& scan) {
     std::size_t operandStart = scan.cursor() < scan.text().size() ? scan.cursor() + 1 : scan.text().size();
-    std::string operand = substitute(in, scan.text().substr(operandStart), Evaluate::No);
+    std::string operand = substituteOperand(in, scan.text().substr(operandStart), Evaluate::No);
     if (in.options.conlist || in.options.list) in.write("SYSCALL " + operand + "\n");
 
     Tokenizer operandScan(operand);
