@@ -41,7 +41,12 @@ int startProgram(Interpreter& in, const std::string& text, const std::string& pr
     // The program sees the name its file has, not the case the script
     // wrote it in: programs that look at their own name keep working.
     std::vector<std::string> args{lastComponent(program)};
-    for (std::string& word : splitArguments(in.platform, remainder)) args.push_back(std::move(word));
+    if (in.platform.conventions().programsReadTheirCommandLine) {
+        std::size_t start = remainder.find_first_not_of(" \t");
+        if (start != std::string_view::npos) args.emplace_back(remainder.substr(start));
+    } else {
+        for (std::string& word : splitArguments(in.platform, remainder)) args.push_back(std::move(word));
+    }
     ProgramResult result = in.platform.runProgram(program, args);
     switch (result.failure) {
     case StartFailure::None: return result.status;

@@ -91,6 +91,10 @@ struct SystemConventions {
     bool programsInCurrentDirectory = false;
     // Tried in order, appended to a program name, after the name as written.
     std::vector<std::string> programExtensions;
+    // Programs read their own command line (Windows): the text after the
+    // program's name reaches them as written, with no splitting and no
+    // wildcard expansion. Elsewhere it is split into argument words.
+    bool programsReadTheirCommandLine = false;
     // The command interpreter when COMSPEC is unset or empty, and the one
     // TERMIN starts then.
     std::string commandInterpreter = "/bin/sh";
@@ -164,7 +168,9 @@ public:
     // ---- Programs ------------------------------------------------------
     virtual SystemConventions conventions() = 0;
     // Starts the program with argv = args (args[0] is the program's name)
-    // and waits for it. A request to end korven stops the wait (the program
+    // and waits for it. Where programs read their own command line, the
+    // words after the name are pieces of it, joined with blanks as they
+    // are: the command tail as written is one such word. A request to end korven stops the wait (the program
     // is sent the same request); the attention key does not.
     virtual ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args) = 0;
     // Runs "interpreter -c text" and waits; -1 when it cannot be started.

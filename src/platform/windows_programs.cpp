@@ -143,6 +143,7 @@ SystemConventions WindowsPlatform::conventions() {
     system.searchListSeparator = ';';
     system.programsInCurrentDirectory = true;
     system.programExtensions = programExtensions();
+    system.programsReadTheirCommandLine = true;
     system.commandInterpreter = systemInterpreter();
     system.interactiveInterpreter = system.commandInterpreter;
     return system;
@@ -207,8 +208,10 @@ ProgramResult WindowsPlatform::runProgram(const std::string& path, const std::ve
     for (const std::string& arg : args) {
         if (holdsNul(arg)) return {StartFailure::NoResources, 0};
     }
+    // The command tail goes to the program as written: it splits its own
+    // command line and expands its own wildcards.
     std::string tail;
-    for (std::size_t i = 1; i < args.size(); ++i) tail += " " + quotedArgument(args[i]);
+    for (std::size_t i = 1; i < args.size(); ++i) tail += " " + args[i];
     std::string application;
     std::string commandLine;
     if (isBatchFile(path)) {
@@ -216,7 +219,7 @@ ProgramResult WindowsPlatform::runProgram(const std::string& path, const std::ve
         // quote removed: the batch file's name keeps its own quotes.
         application = getEnv("COMSPEC").value_or(std::string());
         if (application.empty()) application = systemInterpreter();
-        commandLine = quotedArgument(application) + " /c \"" + quotedArgument(path) + tail + "\"";
+        commandLine = quotedArgument(application) + " /c \"\"" + path + "\"" + tail + "\"";
         if (!hasDirectoryPart(application)) application.clear();
     } else {
         application = path;
