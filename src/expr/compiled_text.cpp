@@ -1,10 +1,13 @@
 #include "expr/compiled_text.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "expr/variable_store.h"
 #include "interpreter.h"
 #include "text/char_classes.h"
+#include "text/marked_text.h"
+#include "text/tokenizer.h"
 
 namespace korven {
 
@@ -22,6 +25,12 @@ bool isExpressionSign(char c) {
 
 // Bytes a compiled piece cannot carry: NUL, and the marker bytes.
 bool isSpecialByte(char c) { return c == '\0' || byteOf(c) >= 0xFD; }
+
+std::size_t nameEnd(std::string_view text, std::size_t start) {
+    std::size_t end = start;
+    while (end < text.size() && isNameChar(text[end])) ++end;
+    return end;
+}
 
 std::string_view codeText(std::int16_t code, char (&digits)[8]) {
     auto written = std::to_chars(digits, digits + sizeof digits, code);
@@ -46,31 +55,57 @@ std::optional<CompiledText> CompiledText::compile(std::string_view text, Evaluat
         }
         char next = pos + 1 < text.size() ? text[pos + 1] : '\0';
         if (next == '&') {
-            literal.push_back('&');
+            literal.push_back(literalAmpersand);
             pos += 2;
             continue;
         }
         // A lone "&" is an error the textual path reports.
         if (!isNameStart(next)) return std::nullopt;
-        std::size_t end = pos + 1;
-        while (end < text.size() && isNameChar(text[end])) ++end;
-        std::optional<BoundReference> reference = bindableName(text.substr(pos + 1, end - pos - 1));
+        std::size_t end = nameEnd(text, pos + 1);
+        std::string_view name = text.substr(pos + 1, end - pos - 1);
+        bool verbatim = false;
+        if (equalsIgnoreCase(name, "NRSTR")) {
+            // Only the one shape &NRSTR(&NAME) is compiled.
+            std::size_t inner = end + 2;
+            if (end + 1 >= text.size() || text[end] != '(' || text[end + 1] != '&') return std::nullopt;
+            std::size_t innerEnd = nameEnd(text, inner);
+            if (innerEnd == inner || innerEnd >= text.size() || text[innerEnd] != ')') return std::nullopt;
+            name = text.substr(inner, innerEnd - inner);
+            end = innerEnd + 1;
+            verbatim = true;
+        }
+        std::optional<BoundReference> reference = bindableName(name);
         if (!reference) return std::nullopt;
-        if (!literal.empty()) compiled.pieces.push_back({std::move(literal), -1});
+        if (!literal.empty()) compiled.pieces.push_back({std::move(literal), -1, false});
         literal.clear();
-        compiled.pieces.push_back({{}, static_cast<int>(compiled.references.size())});
+        compiled.pieces.push_back({{}, static_cast<int>(compiled.references.size()), verbatim});
         compiled.references.push_back(std::move(*reference));
-        pos = end < text.size() && text[end] == '.' ? end + 1 : end;
+        pos = !verbatim && end < text.size() && text[end] == '.' ? end + 1 : end;
     }
-    if (!literal.empty()) compiled.pieces.push_back({std::move(literal), -1});
+    if (!literal.empty()) compiled.pieces.push_back({std::move(literal), -1, false});
+    // A protected value beside other pieces would need its block to be
+    // skipped by the expression test, and its own bytes 0xFD told from the
+    // marker of "&&": it is compiled alone, or beside references only
+    // where no evaluation follows.
+    bool verbatim = false;
+    bool literalAmpersands = false;
+    for (const Piece& piece : compiled.pieces) {
+        verbatim = verbatim || piece.verbatim;
+        literalAmpersands = literalAmpersands || piece.literal.find(literalAmpersand) != std::string::npos;
+    }
+    if (verbatim && (literalAmpersands || (evaluate == Evaluate::Yes && compiled.pieces.size() != 1))) {
+        return std::nullopt;
+    }
     return compiled;
 }
 
 bool CompiledText::substitute(Interpreter& in, std::string& out) {
     out.clear();
+    bool literalAmpersands = false;
     for (const Piece& piece : pieces) {
         if (piece.reference < 0) {
             out += piece.literal;
+            literalAmpersands = literalAmpersands || piece.literal.find(literalAmpersand) != std::string::npos;
             continue;
         }
         BoundReference& reference = references[static_cast<std::size_t>(piece.reference)];
@@ -84,12 +119,21 @@ bool CompiledText::substitute(Interpreter& in, std::string& out) {
         } else if (Variable* variable = reference.bind(in); variable && variable->hasValue) {
             value = variableText(*variable);
         }
+        if (piece.verbatim) {
+            out += value;
+            continue;
+        }
         for (char c : value) {
             if (c == '&' || isSpecialByte(c)) return false;
-            if (evaluate == Evaluate::Yes && isExpressionSign(c)) return false;
         }
         out += value;
     }
+    // The text as the pass leaves it, "&&" as its marker byte, is what the
+    // expression test reads.
+    // A protected block alone is never an expression.
+    bool protectedAlone = pieces.size() == 1 && pieces.front().verbatim;
+    if (evaluate == Evaluate::Yes && !protectedAlone && looksLikeExpression(out)) return false;
+    if (literalAmpersands) std::replace(out.begin(), out.end(), literalAmpersand, '&');
     return true;
 }
 

@@ -2,8 +2,9 @@
 // A text of literal runs and variable references compiled once from a
 // statement's text: what substituting it gives while no value inserted
 // holds an "&" or a byte 0xFD to 0xFF (nothing for a second pass to do,
-// nothing marked) and, where evaluation is asked for, while neither the
-// text nor a value holds a sign that makes an expression.
+// nothing marked) and, where evaluation is asked for, while the text
+// that comes out does not look like an expression. &NRSTR(&NAME) inserts
+// its value as it is, whatever it holds.
 
 #include <optional>
 #include <string>
@@ -30,8 +31,11 @@ public:
 
 private:
     struct Piece {
-        std::string literal;        // as it comes out: "&&" already "&"
+        std::string literal;        // as the pass writes it: "&&" as its marker byte
         int reference = -1;         // index into references, or -1
+        // &NRSTR(&NAME): the value inserted as it is, protected from
+        // further passes and from the expression test.
+        bool verbatim = false;
     };
     std::vector<Piece> pieces;
     std::vector<BoundReference> references;
