@@ -68,6 +68,9 @@ bool loadScriptText(Interpreter& in, std::string_view bytes) {
         bytes = cut;
         in.script.fixedFormat = true;
     }
+    // Most statements are one line and an IF makes a few records more: room
+    // for twice the lines saves copying the records as the list grows.
+    in.script.statementList.reserve(2 * static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 8);
     loading::Builder builder(in, bytes);
     builder.loadAll();
     reportUnpaired(in, "DO", in.loader.unclosedDo);

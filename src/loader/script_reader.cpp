@@ -11,6 +11,18 @@ constexpr unsigned char endOfFileByte = 0x1A;
 
 bool isBlankByte(int c) { return c >= 0 && isBlank(static_cast<char>(c)); }
 
+// Bytes that ask the reader for no decision of its own: everything but the
+// line end, a carriage return, the end-of-file byte and the bytes of
+// comments and quoting calls.
+struct PlainBytes {
+    bool plain[256] = {};
+    constexpr PlainBytes() {
+        for (int c = 0; c < 256; ++c) plain[c] = true;
+        for (int c : {int{'\n'}, int{'\r'}, int{'('}, int{')'}, int{'/'}, int{endOfFileByte}}) plain[c] = false;
+    }
+};
+constexpr PlainBytes plainBytes{};
+
 }  // namespace
 
 int ScriptReader::get() {
@@ -60,6 +72,26 @@ bool opensQuotingCall(std::string_view text) {
     return false;
 }
 
+// c, a plain byte just read, and the plain bytes after it go to the
+// statement in one append; last becomes the last of them that is no blank.
+// Gives the byte after them, as the loop below would read it.
+int ScriptReader::copyPlainRun(std::string& statement, int c, int& last) {
+    std::size_t end = position;
+    while (end < bytes.size() && plainBytes.plain[static_cast<unsigned char>(bytes[end])]) ++end;
+    statement.push_back(static_cast<char>(c));
+    statement.append(bytes, position, end - position);
+    if (!isBlankByte(c)) last = c;
+    for (std::size_t at = end; at > position; --at) {
+        if (!isBlank(bytes[at - 1])) {
+            last = static_cast<unsigned char>(bytes[at - 1]);
+            break;
+        }
+    }
+    position = end;
+    int next = get();
+    return next == endOfFile ? '\n' : next;
+}
+
 bool ScriptReader::readStatement(std::string& statement) {
     statement.clear();
     // The last non-blank byte of the physical line outside comments decides
@@ -76,7 +108,14 @@ bool ScriptReader::readStatement(std::string& statement) {
         // "/*" is data: scripts write JCL comment cards as &STR(//*).
         std::size_t lineStart = statement.size();
         std::size_t quotingDepth = 0;
+        if (std::size_t end = bytes.find('\n', position); end != std::string_view::npos) {
+            statement.reserve(statement.size() + (end - position) + 1);
+        }
         while (c != '\n') {
+            if (plainBytes.plain[c]) {
+                c = copyPlainRun(statement, c, last);
+                continue;
+            }
             statement.push_back(static_cast<char>(c));
             if (c == '(') {
                 if (quotingDepth > 0 || opensQuotingCall(std::string_view(statement).substr(lineStart))) ++quotingDepth;

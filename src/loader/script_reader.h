@@ -24,6 +24,7 @@ private:
     // Puts the byte get() gave last back, so the next get() gives it again.
     void unget() { position = lastStart; }
     int skipComment();
+    int copyPlainRun(std::string& statement, int c, int& last);
 
     std::string_view bytes;
     std::size_t position = 0;

@@ -87,6 +87,19 @@ void reportAtStatement(Interpreter& in, std::int32_t number, std::string_view wh
 
 // ---- Reading -------------------------------------------------------------
 
+LoadFrame& FrameStack::push() {
+    if (depth == frames.size()) {
+        frames.push_back(std::make_unique<LoadFrame>());
+    } else {
+        LoadFrame& reused = *frames[depth];
+        std::string buffer = std::move(reused.buffer);
+        reused = LoadFrame{};
+        buffer.clear();
+        reused.buffer = std::move(buffer);
+    }
+    return *frames[depth++];
+}
+
 void Builder::loadAll() {
     while (loadStatement()) {
     }
@@ -110,7 +123,7 @@ bool Builder::loadStatement() {
             outcome = open(*request);
             continue;
         }
-        frames.pop_back();
+        frames.pop();
         outcome = true;
     }
     return *outcome;
@@ -125,11 +138,11 @@ std::optional<bool> Builder::open(const LoadRequest& request) {
         exhausted = true;
         return false;
     }
-    LoadFrame& frame = frames.emplace_back();
+    LoadFrame& frame = frames.push();
     std::string_view line = request.clause;
     if (request.source == Source::File) {
         if (!reader.readStatement(frame.buffer)) {
-            frames.pop_back();
+            frames.pop();
             return false;
         }
         line = frame.buffer;
@@ -138,14 +151,14 @@ std::optional<bool> Builder::open(const LoadRequest& request) {
         if (line.find('\0') != std::string_view::npos) {
             reportAtStatement(in, ++in.loader.statementCounter, "NUL byte in the statement");
             fail();
-            frames.pop_back();
+            frames.pop();
             return true;
         }
     }
     std::size_t first = 0;
     while (first < line.size() && isBlank(line[first])) ++first;
     if (first == line.size()) {
-        frames.pop_back();
+        frames.pop();
         return true;
     }
     frame.statement.line = line.substr(first);

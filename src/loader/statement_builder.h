@@ -5,7 +5,7 @@
 // so nesting costs heap, not native stack. Internal to the loader.
 
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -100,6 +100,23 @@ struct SelectFrame {
     bool otherwiseSeen = false;
 };
 
+// The frames of the statements being loaded, innermost last. A frame keeps
+// its place while it is on the stack, since the frames above it view its
+// texts; a frame taken off is kept, read buffer and all, for the next
+// statement, so that loading statement after statement allocates none.
+class FrameStack {
+public:
+    bool empty() const { return depth == 0; }
+    std::size_t size() const { return depth; }
+    LoadFrame& back() { return *frames[depth - 1]; }
+    LoadFrame& push();
+    void pop() { --depth; }
+
+private:
+    std::vector<std::unique_ptr<LoadFrame>> frames;
+    std::size_t depth = 0;
+};
+
 class Builder {
 public:
     Builder(Interpreter& in, std::string_view bytes) : in(in), reader(bytes) {}
@@ -171,10 +188,9 @@ private:
 
     Interpreter& in;
     ScriptReader reader;
-    // The statements being loaded, innermost last. A deque: a frame's
-    // texts are viewed by the frames above it, so frames never move. Past
-    // maxLoadDepth the load ends with "Not Enough Memory".
-    std::deque<LoadFrame> frames;
+    // The statements being loaded. Past maxLoadDepth the load ends with
+    // "Not Enough Memory".
+    FrameStack frames;
     bool exhausted = false;
     std::vector<SelectFrame> selects;
     // Labels whose statement made no record yet (a GLOBAL or NGLOBAL

@@ -53,6 +53,9 @@ TEST(ScriptReader, JoinsContinuationsAndRemovesComments) {
         {"0x1A ends the file mid-line", std::string("WRITE A\nWRITE B\x1A" "C\nWRITE D\n"), {"WRITE A", "WRITE B"}},
         {"0xFF is data", "WRITE A\xFF" "B\n", {"WRITE A\xFF" "B"}},
         {"0xFF after a continuation mark is the last byte", "WRITE A +\xFF\nB\n", {"WRITE A +\xFF", "B"}},
+        {"a plus inside the line continues nothing", "WRITE A + B\nC\n", {"WRITE A + B", "C"}},
+        {"carriage return between minus and line feed", "WRITE A -\r\nB\n", {"WRITE A B"}},
+        {"0x1A right after a plus", std::string("WRITE A\nWRITE B +\x1A" "C\n"), {"WRITE A"}},
         {"empty file", "", {}},
         {"blank lines only", "\n  \n\t\n", {}},
     };
