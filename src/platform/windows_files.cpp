@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include "platform/wildcard.h"
 #include "platform/windows_platform.h"
@@ -81,6 +82,10 @@ bool WindowsInputFile::readLine(std::string& line) {
         }
         // Bytes already searched need no second look after the refill.
         std::size_t searched = buffer.size() - position;
+        if (searched > maxLineLength) {
+            position = buffer.size();
+            throw std::bad_alloc();
+        }
         if (atEnd || !fill()) break;
         searchFrom = searched;
     }

@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <new>
+
 #include "platform/system_platform.h"
 #include "platform/windows_signals.h"
 #include "platform/windows_streams.h"
@@ -18,14 +20,28 @@ constexpr std::size_t outputFlushSize = std::size_t{1} << 16;
 constexpr std::size_t inputBlockSize = std::size_t{1} << 16;
 constexpr wchar_t endOfFileKey = 0x1A;   // Ctrl-Z
 
-bool writeAll(HANDLE handle, std::string_view bytes) {
+// The system's error code, or 0 when every byte was written.
+DWORD writeAll(HANDLE handle, std::string_view bytes) {
     while (!bytes.empty()) {
         DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
         DWORD written = 0;
-        if (!::WriteFile(handle, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
+        if (!::WriteFile(handle, bytes.data(), chunk, &written, nullptr)) return ::GetLastError();
+        if (written == 0) return ERROR_WRITE_FAULT;
         bytes.remove_prefix(written);
     }
-    return true;
+    return 0;
+}
+
+std::string describeError(DWORD error) {
+    wchar_t* text = nullptr;
+    DWORD length = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                        FORMAT_MESSAGE_IGNORE_INSERTS,
+                                    nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string message = length ? utf8Of(std::wstring_view(text, length)) : "error " + std::to_string(error);
+    if (text) ::LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
+        message.pop_back();
+    return message;
 }
 
 // The length of text without an incomplete UTF-8 sequence at its end, which
@@ -80,8 +96,17 @@ void WindowsPlatform::flushOut() {
         outputBuffer.erase(0, writeConsole(output, outputBuffer));
         return;
     }
-    writeAll(output, outputBuffer);
+    writeToOutput(outputBuffer);
     outputBuffer.clear();
+}
+
+// A reader that went away (a closed pipe) is no failure; anything else is
+// kept for outputFailure and nothing more is written.
+void WindowsPlatform::writeToOutput(std::string_view bytes) {
+    if (failedOutput || readerGone) return;
+    DWORD error = writeAll(output, bytes);
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA) readerGone = true;
+    else if (error != 0) failedOutput = describeError(error);
 }
 
 void WindowsPlatform::writeError(std::string_view text) {
@@ -134,6 +159,7 @@ bool WindowsPlatform::readLineConsole(std::string& line) {
         if (!::ReadConsoleW(input, block, sizeof block / sizeof block[0], &got, nullptr) || got == 0) break;
         wide.append(block, got);
         if (wide.back() == L'\n') break;
+        if (wide.size() > maxLineLength) throw std::bad_alloc();
     }
     if (windows_signals::pending()) return true;
     if (wide.empty() || wide[0] == endOfFileKey) return false;
@@ -154,6 +180,10 @@ bool WindowsPlatform::readLineSeekable(std::string& line) {
         }
         inputBuffer.erase(0, inputPosition);
         inputPosition = 0;
+        if (inputBuffer.size() > maxLineLength) {
+            inputBuffer.clear();
+            throw std::bad_alloc();
+        }
         std::size_t had = inputBuffer.size();
         inputBuffer.resize(had + inputBlockSize);
         DWORD got = 0;
@@ -178,6 +208,10 @@ bool WindowsPlatform::readLineStream(std::string& line) {
         if (!::ReadFile(input, &c, 1, &got, nullptr) || got == 0) return any;
         any = true;
         if (c == '\n') return true;
+        if (line.size() >= maxLineLength) {
+            line.clear();
+            throw std::bad_alloc();
+        }
         line.push_back(c);
     }
 }

@@ -22,6 +22,7 @@ public:
     void writeOut(std::string_view text) override;
     void flushOut() override;
     void writeError(std::string_view text) override;
+    std::optional<std::string> outputFailure() override { return failedOutput; }
     bool readLine(std::string& line) override;
 
     std::optional<std::string> getEnv(const std::string& name) override;
@@ -71,6 +72,7 @@ private:
     void releaseInput();
     // Everything a child process may observe is made current first.
     void prepareForChild();
+    void writeToOutput(std::string_view bytes);
     // Writes the complete UTF-8 part of text to a console handle as UTF-16
     // and gives its length.
     static std::size_t writeConsole(void* console, std::string_view text);
@@ -90,6 +92,8 @@ private:
     unsigned savedOutputCodePage = 0;   // 0 when there is no console
     unsigned savedInputCodePage = 0;
     std::string outputBuffer;
+    std::optional<std::string> failedOutput;
+    bool readerGone = false;
     InputKind inputKind = InputKind::Unknown;
     std::string inputBuffer;        // seekable input read ahead
     std::size_t inputPosition = 0;  // first byte not yet handed out
