@@ -321,6 +321,10 @@ std::optional<BoundReference> bindableName(std::string_view name) {
 std::optional<CompiledExpression> CompiledExpression::compile(std::string_view text) {
     std::vector<Token> tokens;
     if (!readTokens(text, tokens)) return std::nullopt;
+    // The descent recurses once per level of nesting at most per token: a
+    // long text is left to the evaluator, which needs no native stack.
+    constexpr std::size_t maxTokens = 256;
+    if (tokens.size() > maxTokens) return std::nullopt;
     // Only a text holding one of the signs below is evaluated at all.
     bool evaluated = false;
     for (const Token& token : tokens) {
