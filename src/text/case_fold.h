@@ -7,15 +7,8 @@
 
 namespace korven {
 
-// Without a branch: hashing and comparing names folds every byte.
-constexpr char toUpperAscii(char c) {
-    auto byte = static_cast<unsigned char>(c);
-    return static_cast<char>(byte ^ (static_cast<unsigned>(byte - 'a') < 26u ? 0x20u : 0u));
-}
-constexpr char toLowerAscii(char c) {
-    auto byte = static_cast<unsigned char>(c);
-    return static_cast<char>(byte ^ (static_cast<unsigned>(byte - 'A') < 26u ? 0x20u : 0u));
-}
+constexpr char toUpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+constexpr char toLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 inline void upperCaseInPlace(std::string& text) {
     for (char& c : text) c = toUpperAscii(c);
@@ -30,8 +23,6 @@ inline std::string upperCased(std::string_view text) {
 // Compares without regard to the case of ASCII letters.
 inline bool equalsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
-    // Names are mostly written in the case they were stored in.
-    if (a == b) return true;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (toUpperAscii(a[i]) != toUpperAscii(b[i])) return false;
     }
