@@ -76,6 +76,8 @@ std::optional<std::string> Platform::searchDirectories(
     for (;;) {
         std::size_t end = searchList.find(system.searchListSeparator, start);
         std::string_view directory = searchList.substr(start, end == std::string_view::npos ? end : end - start);
+        if (system.quotedSearchEntries && directory.size() >= 2 && directory.front() == '"' && directory.back() == '"')
+            directory = directory.substr(1, directory.size() - 2);
         std::string candidate(directory.empty() ? std::string_view(".") : directory);
         if (!isSeparator(candidate.back())) candidate += system.directorySeparator;
         candidate += name;

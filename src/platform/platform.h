@@ -87,6 +87,9 @@ struct SystemConventions {
     // in the names a script gives, on every platform.
     char directorySeparator = '/';
     char searchListSeparator = ':';   // between the entries of PATH
+    // An entry of PATH may be written in double quotes (Windows: one that
+    // holds the separator must be).
+    bool quotedSearchEntries = false;
     // Program lookup tries the current directory before the PATH entries.
     bool programsInCurrentDirectory = false;
     // Tried in order, appended to a program name, after the name as written.

@@ -141,6 +141,7 @@ SystemConventions WindowsPlatform::conventions() {
     SystemConventions system;
     system.directorySeparator = '\\';
     system.searchListSeparator = ';';
+    system.quotedSearchEntries = true;
     system.programsInCurrentDirectory = true;
     system.programExtensions = programExtensions();
     system.programsReadTheirCommandLine = true;

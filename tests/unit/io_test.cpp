@@ -400,6 +400,40 @@ TEST_F(IoTest, CommandLinesGoToTheProgramOrTheInterpreter) {
     }
 }
 
+// The lookup and the arguments of Windows, on the in-memory platform: the
+// current directory before PATH's ";"-separated entries, each name tried
+// with the extensions in order, and the command tail handed over as written.
+TEST_F(IoTest, WindowsConventionsFindProgramsAndPassTheTailAsWritten) {
+    SystemConventions windows;
+    windows.directorySeparator = '\\';
+    windows.searchListSeparator = ';';
+    windows.quotedSearchEntries = true;
+    windows.programsInCurrentDirectory = true;
+    windows.programExtensions = {".COM", ".EXE", ".BAT"};
+    windows.programsReadTheirCommandLine = true;
+    fake.givenConventions = windows;
+    fake.environment["PATH"] = "/bin1;\"/bin 2\"";
+    fake.programs = {{"/cwd/TOOL.BAT", 0}, {"/bin1/TOOL.EXE", 0}, {"/bin1/RUN.EXE", 4}, {"/bin 2/RUN.COM", 0},
+                     {"/bin 2/ONLY.COM", 5}};
+    struct Row {
+        std::string text;
+        std::string ran;
+        int lastcc;
+    };
+    const std::vector<Row> rows = {
+        {"tool 'a  b' \"c d\" *.txt", "TOOL.BAT 'A  B' \"C D\" *.TXT", 0},
+        {"run x", "\\bin1\\RUN.EXE X", 4},
+        {"only", "\\bin 2\\ONLY.COM", 5},
+        {"sub/tool", "shell: SUB/TOOL", 0},
+    };
+    for (const Row& row : rows) {
+        fake.ranCommands.clear();
+        run([](Interpreter& in, Tokenizer& scan) { return executeCommand(in, scan.text()); }, row.text);
+        EXPECT_EQ(fake.ranCommands, (std::vector<std::string>{row.ran})) << row.text;
+        EXPECT_EQ(in.codes.lastcc, row.lastcc) << row.text;
+    }
+}
+
 TEST_F(IoTest, CommandResultsBecomeLastcc) {
     fake.environment["PATH"] = "/bin";
     fake.startFailures = {{"/bin/NOMEM", StartFailure::NoResources}, {"/bin/DENIED", StartFailure::Other},
