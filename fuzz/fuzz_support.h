@@ -35,6 +35,16 @@ private:
     std::string_view rest;
 };
 
+// Holds each input to a small memory budget while it lives (memory_budget.cpp):
+// past it operator new throws std::bad_alloc, as on a machine out of memory.
+class MemoryBudget {
+public:
+    MemoryBudget();
+    ~MemoryBudget();
+    MemoryBudget(const MemoryBudget&) = delete;
+    MemoryBudget& operator=(const MemoryBudget&) = delete;
+};
+
 [[noreturn]] inline void fail(const char* what) {
     std::fprintf(stderr, "invariant broken: %s\n", what);
     std::abort();

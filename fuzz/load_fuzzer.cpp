@@ -27,6 +27,7 @@ void requireSoundRecords(const korven::Interpreter& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    korven::fuzzing::MemoryBudget budget;
     korven::FakePlatform platform;
     korven::Interpreter in(platform);
     try {

@@ -1,8 +1,10 @@
-// A fixed memory budget for the fuzz targets. Under the sanitizers a failed
+// A fixed memory budget for each fuzz input. Under the sanitizers a failed
 // allocation ends the process instead of throwing, and the fuzzer treats a
 // large one as a finding; here, as on a machine without memory to spare,
-// operator new throws std::bad_alloc once the live bytes would pass the
-// budget, so the interpreter's own handling of exhaustion is what runs.
+// operator new throws std::bad_alloc once what the input holds would pass
+// the budget, so the interpreter's own handling of exhaustion is what runs.
+// The budget is small: a value that doubles meets it in a few copies, and
+// the fuzzer goes on to the next input instead of copying hundreds of MB.
 #include <malloc.h>
 
 #include <atomic>
@@ -10,14 +12,28 @@
 #include <cstdlib>
 #include <new>
 
+#include "fuzz_support.h"
+
 namespace {
 
-constexpr std::size_t budgetBytes = std::size_t{384} << 20;
+constexpr std::size_t budgetBytes = std::size_t{4} << 20;
 
 std::atomic<std::size_t> liveBytes{0};
+// While an input runs: the live bytes when it began (what the fuzzer
+// itself holds is not the input's).
+std::atomic<bool> budgetActive{false};
+std::atomic<std::size_t> baselineBytes{0};
+
+bool overBudget(std::size_t size) {
+    if (!budgetActive.load(std::memory_order_relaxed)) return false;
+    std::size_t live = liveBytes.load(std::memory_order_relaxed);
+    std::size_t base = baselineBytes.load(std::memory_order_relaxed);
+    std::size_t used = live > base ? live - base : 0;
+    return size > budgetBytes || used + size > budgetBytes;
+}
 
 void* allocate(std::size_t size) {
-    if (size > budgetBytes || liveBytes.load(std::memory_order_relaxed) + size > budgetBytes) throw std::bad_alloc();
+    if (overBudget(size)) throw std::bad_alloc();
     void* block = std::malloc(size == 0 ? 1 : size);
     if (!block) throw std::bad_alloc();
     liveBytes.fetch_add(malloc_usable_size(block), std::memory_order_relaxed);
@@ -39,6 +55,17 @@ void* allocateNoThrow(std::size_t size) noexcept {
 }
 
 }  // namespace
+
+namespace korven::fuzzing {
+
+MemoryBudget::MemoryBudget() {
+    baselineBytes.store(liveBytes.load());
+    budgetActive.store(true);
+}
+
+MemoryBudget::~MemoryBudget() { budgetActive.store(false); }
+
+}  // namespace korven::fuzzing
 
 void* operator new(std::size_t size) { return allocate(size); }
 void* operator new[](std::size_t size) { return allocate(size); }

@@ -16,6 +16,7 @@
 #include "text/tokenizer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    korven::fuzzing::MemoryBudget budget;
     korven::fuzzing::InputParts input(data, size);
     std::uint8_t switches = input.takeByte();
     std::string declaration(input.takeLine());

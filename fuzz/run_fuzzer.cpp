@@ -7,6 +7,7 @@
 #include <string>
 
 #include "driver/driver.h"
+#include "fuzz_support.h"
 #include "platform/fake_platform.h"
 
 #ifndef KORVEN_STEP_LIMIT
@@ -14,6 +15,7 @@
 #endif
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    korven::fuzzing::MemoryBudget budget;
     korven::FakePlatform platform;
     platform.files["/cwd/fuzz.krv"] = std::string(reinterpret_cast<const char*>(data), size);
     platform.files["/cwd/data.txt"] = "first line\n\nthird &A line\n\xFD\xFE\xFF\n";

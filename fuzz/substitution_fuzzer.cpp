@@ -34,6 +34,7 @@ const Variable variables[] = {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    korven::fuzzing::MemoryBudget budget;
     korven::fuzzing::InputParts input(data, size);
     std::uint8_t switches = input.takeByte();
     std::string text(input.remainder());

@@ -73,9 +73,11 @@ bool loadScriptText(Interpreter& in, std::string_view bytes) {
     in.script.statementList.reserve(2 * static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 8);
     loading::Builder builder(in, bytes);
     builder.loadAll();
-    reportUnpaired(in, "DO", in.loader.unclosedDo);
-    reportUnpaired(in, "SELECT", in.loader.unclosedSelect);
-    reportUnpaired(in, "PROC", in.loader.unclosedProc);
+    if (!builder.nestingExhausted()) {
+        reportUnpaired(in, "DO", in.loader.unclosedDo);
+        reportUnpaired(in, "SELECT", in.loader.unclosedSelect);
+        reportUnpaired(in, "PROC", in.loader.unclosedProc);
+    }
     return !in.loader.loadFailed;
 }
 

@@ -68,7 +68,11 @@ void Builder::fail() { in.loader.loadFailed = true; }
 
 // Not a failure by itself: the block's unclosed count stays up, and the
 // report after loading fails the load.
-void Builder::reportMissingEnd(std::int32_t number) { reportAtStatement(in, number, "Missing END"); }
+// Nesting too deep already ended the load with one message: the constructs
+// it left open are not listed one by one.
+void Builder::reportMissingEnd(std::int32_t number) {
+    if (!exhausted) reportAtStatement(in, number, "Missing END");
+}
 
 void reportAtStatement(Interpreter& in, std::int32_t number, std::string_view what,
                        std::optional<std::string_view> line) {

@@ -123,6 +123,8 @@ public:
 
     // Loads every statement of the file.
     void loadAll();
+    // True when nesting past maxLoadDepth ended the load.
+    bool nestingExhausted() const { return exhausted; }
 
 private:
     using Next = std::optional<LoadRequest>;

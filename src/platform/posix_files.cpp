@@ -220,8 +220,11 @@ std::string PosixPlatform::openFailureReason(const std::string& path) {
     return std::strerror(EIO);
 }
 
+// Opening a FIFO waits for its other end: whoever is to open that end may
+// be waiting for what korven wrote so far, so it is written out first.
 std::unique_ptr<InputFile> PosixPlatform::openInput(const std::string& path) {
     if (holdsNul(path)) return nullptr;
+    flushOut();
     int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) return nullptr;
     struct stat info;
@@ -235,6 +238,7 @@ std::unique_ptr<InputFile> PosixPlatform::openInput(const std::string& path) {
 std::unique_ptr<OutputFile> PosixPlatform::openOutput(const std::string& path, WriteMode mode) {
     if (holdsNul(path)) return nullptr;
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == WriteMode::Append ? O_APPEND : O_TRUNC);
+    flushOut();
     int descriptor = ::open(path.c_str(), flags, 0666);
     if (descriptor < 0) return nullptr;
     return std::make_unique<PosixOutputFile>(*this, descriptor);

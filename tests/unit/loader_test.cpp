@@ -313,35 +313,26 @@ std::string repeated(std::string_view text, std::size_t times) {
 
 // Nesting ends the load at the limit with its message, on the test thread's
 // own stack, however deep the script goes.
-TEST(LoaderRobustness, NestingPastTheLimitEndsTheLoad) {
+// However deep and whatever the constructs, nesting past the limit ends
+// the load with one message, not one per construct left open.
+TEST(LoaderRobustness, NestingPastTheLimitEndsTheLoadWithOneMessage) {
     struct Row {
         std::string what;
         std::string script;
-        std::string starts;
-        std::string ends;
     };
     const std::vector<Row> rows = {
-        {"just past the limit", repeated("DO\n", loading::maxLoadDepth + 10) + "WRITE NEVER\n",
-         "Not Enough Memory\nSTMT 250000: Missing END\n",
-         "\nSTMT 1: Missing END\nDO not paired with END.  Occurences:250000\n"},
-        {"a million DO groups", repeated("DO\n", 1000000), "Not Enough Memory\nSTMT 250000: Missing END\n",
-         "\nSTMT 1: Missing END\nDO not paired with END.  Occurences:250000\n"},
-        {"a million THEN clauses", repeated("IF 1 THEN ", 1000000) + "WRITE X\n", "Not Enough Memory\n", ""},
-        {"a million consecutive IFs", repeated("IF 1 THEN WRITE X\n", 1000000), "Not Enough Memory\n", ""},
-        {"SELECT and WHEN DO a million deep", repeated("SELECT\nWHEN (1) DO\n", 500000),
-         "Not Enough Memory\nSTMT 250000: Missing END\nSTMT 249999: Missing END\nSTMT 249997: Missing END\n",
-         "\nSTMT 1: Missing END\nDO not paired with END.  Occurences:83333\n"
-         "SELECT not paired with END.  Occurences:83334\n"},
+        {"just past the limit", repeated("DO\n", loading::maxLoadDepth + 10) + "WRITE NEVER\n"},
+        {"a million DO groups", repeated("DO\n", 1000000)},
+        {"a million THEN clauses", repeated("IF 1 THEN ", 1000000) + "WRITE X\n"},
+        {"a million consecutive IFs", repeated("IF 1 THEN WRITE X\n", 1000000)},
+        {"a million nested IF DO groups", repeated("IF 1 THEN DO\n", 1000000)},
+        {"SELECT and WHEN DO a million deep", repeated("SELECT\nWHEN (1) DO\n", 500000)},
     };
     for (const Row& row : rows) {
         FakePlatform platform;
         Interpreter in(platform);
         EXPECT_FALSE(loadScriptText(in, row.script)) << row.what;
-        EXPECT_TRUE(platform.output.starts_with(row.starts)) << row.what;
-        EXPECT_TRUE(platform.output.ends_with(row.ends)) << row.what;
-        if (row.ends.empty()) {
-            EXPECT_EQ(platform.output, row.starts) << row.what;
-        }
+        EXPECT_EQ(platform.output, "Not Enough Memory\n") << row.what;
         expectSoundRecords(in);
     }
 }
