@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "conditions/conditions.h"
+#include "expr/substitution.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
 #include "text/char_classes.h"
@@ -103,6 +105,9 @@ bool CompiledText::substitute(Interpreter& in, std::string& out) {
     out.clear();
     bool literalAmpersands = false;
     for (const Piece& piece : pieces) {
+        // The same bound as the textual passes: a value that doubles at
+        // every run must not take all memory.
+        if (out.size() > maxSubstitutedSize) raiseCondition(in, 16, Message::NotEnoughMemory);
         if (piece.reference < 0) {
             out += piece.literal;
             literalAmpersands = literalAmpersands || piece.literal.find(literalAmpersand) != std::string::npos;
@@ -128,6 +133,7 @@ bool CompiledText::substitute(Interpreter& in, std::string& out) {
         }
         out += value;
     }
+    if (out.size() > maxSubstitutedSize) raiseCondition(in, 16, Message::NotEnoughMemory);
     // The text as the pass leaves it, "&&" as its marker byte, is what the
     // expression test reads.
     // A protected block alone is never an expression.
