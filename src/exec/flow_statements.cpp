@@ -7,9 +7,11 @@
 #include "conditions/conditions.h"
 #include "exec/exec_statements.h"
 #include "exec/exec_text.h"
+#include "exec/record_forms.h"
 #include "expr/evaluator.h"
 #include "expr/substitution.h"
 #include "interpreter.h"
+#include "text/byte_scan.h"
 
 namespace korven {
 
@@ -76,19 +78,39 @@ Flow returnFromProcedure(Interpreter& in, Tokenizer& scan) {
 
 }  // namespace
 
-Flow executeGoto(Interpreter& in, Tokenizer& scan) {
-    scan.skipBlanks();
-    std::string operand = substitute(in, scan.rest(), Evaluate::No);
-    if (in.options.conlist) in.write(traceLine("GOTO ", operand));
+namespace {
+
+StatementIndex labelTarget(Interpreter& in, std::string_view operand) {
     Tokenizer name(operand);
     name.nextToken();
     const Label* label = in.script.findLabel(name.tokenText);
     if (label == nullptr) raiseCondition(in, 952, Message::GotoLabelUndefined);
+    return label->statement;
+}
+
+}  // namespace
+
+Flow executeGoto(Interpreter& in, Tokenizer& scan) {
+    scan.skipBlanks();
+    std::string_view written = scan.rest();
+    StatementIndex target = noStatement;
+    if (findAmpersandOrMarker(written) == written.size()) {
+        // Substitution would copy the operand as it is, and the labels of a
+        // script stay as loaded: the record finds the same one every time.
+        if (in.options.conlist) in.write(traceLine("GOTO ", written));
+        RecordForms& forms = recordForms(current(in));
+        if (!forms.gotoTarget) forms.gotoTarget = labelTarget(in, written);
+        target = *forms.gotoTarget;
+    } else {
+        std::string operand = substitute(in, written, Evaluate::No);
+        if (in.options.conlist) in.write(traceLine("GOTO ", operand));
+        target = labelTarget(in, operand);
+    }
     // The return points stay recorded: only the in-routine marks go, so a
     // later error or attention enters its routine afresh.
     in.exec.inErrorRoutine = false;
     in.exec.attn.inRoutine = false;
-    return Flow::continueAt(label->statement);
+    return Flow::continueAt(target);
 }
 
 // An ERROR routine (loader/block_builder.cpp draws its records) starts at

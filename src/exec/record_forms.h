@@ -42,8 +42,28 @@ struct CompiledOperand {
     std::optional<CompiledText> text;
 };
 
+struct FileAllocation;
+
+// A file statement whose operand needs no pass: where the operand and the
+// file name stand in the record's text, and the allocation the name found
+// while the allocation list stayed as it was.
+struct FileOperand {
+    enum class State : std::uint8_t { Untried, Direct, Substituted };
+    State state = State::Untried;
+    bool capitalized = false;             // the text's state when read
+    std::size_t operandStart = 0;
+    std::size_t nameStart = 0;
+    std::size_t nameLength = 0;
+    std::size_t restStart = 0;            // after the file name
+    std::uint64_t allocationsVersion = ~std::uint64_t{0};
+    FileAllocation* file = nullptr;
+};
+
 struct RecordForms {
     CompiledRecord compiled;
+    FileOperand fileOperand;
+    // GOTO of a label written as it is: the record it names.
+    std::optional<StatementIndex> gotoTarget;
     CompiledOperand operand;
     // PROC: the declaration, read from the text as capitalized or not.
     std::unique_ptr<Declaration> declaration;

@@ -195,11 +195,19 @@ const std::shared_ptr<Variable>* assignVariable(Interpreter& in, std::string_vie
         handle = &in.store.localVariables.append(name);
         in.store.namesChanged();
     }
-    (*handle)->value.assign(value);
-    (*handle)->hasValue = true;
-    (*handle)->textOwed = false;
-    (*handle)->numberState = NumberState::Unknown;
+    assignText(**handle, value);
     return handle;
+}
+
+void assignText(Variable& variable, std::string_view value) {
+    variable.value.assign(value);
+    variable.hasValue = true;
+    variable.textOwed = false;
+    variable.numberState = NumberState::Unknown;
+}
+
+std::string_view valueText(Variable& variable) {
+    return variable.hasValue ? std::string_view(variableText(variable)) : std::string_view();
 }
 
 void writeOwedMirrors(Interpreter& in) {

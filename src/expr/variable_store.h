@@ -141,6 +141,10 @@ bool assignmentOutlivesScope(const VariableStore& store, std::string_view name);
 // the handle of the record assigned, which stays valid until the next
 // variable is created; nullptr for a system variable.
 const std::shared_ptr<Variable>* assignVariable(Interpreter& in, std::string_view name, std::string_view value);
+// What assignVariable writes into the variable a name reached, and what
+// variableValue reads from it: for callers that keep the variable bound.
+void assignText(Variable& variable, std::string_view value);
+std::string_view valueText(Variable& variable);
 
 // Writes LASTCC and MAXCC into the variables lastcc and maxcc where a code
 // recorded since has not been written yet.

@@ -40,6 +40,7 @@ FileAllocation* AllocationList::findAllocation(std::string_view name) {
 }
 
 FileAllocation& AllocationList::append(FileAllocation allocation) {
+    ++changes;
     records.push_back(std::move(allocation));
     auto record = std::prev(records.end());
     index.insert(record->name, record);
@@ -49,6 +50,7 @@ FileAllocation& AllocationList::append(FileAllocation allocation) {
 void AllocationList::remove(std::string_view name) {
     const auto* found = index.find(name);
     if (!found) return;
+    ++changes;
     records.erase(*found);
     index.erase(name);
 }
@@ -63,6 +65,7 @@ std::vector<std::string> AllocationList::names() const {
 bool AllocationList::closeAll() {
     bool closed = true;
     for (FileAllocation& record : records) closed = record.closeStream() && closed;
+    ++changes;
     records.clear();
     index.clear();
     return closed;

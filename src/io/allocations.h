@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "expr/compiled_expression.h"
 #include "loader/statement.h"
 #include "platform/platform.h"
 #include "text/name_index.h"
@@ -44,6 +45,10 @@ struct FileAllocation {
     std::string updateRecord;
     bool updateRecordHeld = false;
     bool mayReplaceRecord = false;   // a record was read since the last PUTFILE
+    // The variable named like the file, which GETFILE and PUTFILE keep
+    // bound; none for a system variable or the names lastcc and maxcc.
+    std::optional<BoundReference> recordVariable;
+    bool recordVariableRead = false;
 
     // UPDATE: writes the record held, if any; false when the write failed.
     bool writeHeldRecord();
@@ -74,10 +79,13 @@ public:
     // Closes every open stream and discards every record; false when a
     // close reported a failure.
     bool closeAll();
+    // Changes whenever a name may come to find another allocation.
+    std::uint64_t version() const { return changes; }
 
 private:
     std::list<FileAllocation> records;   // order of ALLOC
     NameIndex<std::list<FileAllocation>::iterator> index;
+    std::uint64_t changes = 0;
 };
 
 // The pending LISTDSI search of the running run.

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "conditions/conditions.h"
+#include "exec/record_forms.h"
+#include "expr/compiled_expression.h"
 #include "expr/substitution.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
@@ -16,11 +18,64 @@ namespace korven {
 
 namespace {
 
+// The record being run, when scan reads its own text.
+Statement* recordOf(Interpreter& in, const Tokenizer& scan) {
+    StatementIndex current = in.exec.currentStatement;
+    if (current >= in.script.statementList.size()) return nullptr;
+    Statement& record = in.statement(current);
+    return scan.text().data() == record.text.data() && scan.text().size() == record.text.size() ? &record : nullptr;
+}
+
+// Reads where a record's operand and file name stand, when the operand
+// needs no pass and names a file as the checks below want it; any other
+// operand goes through them each time.
+void readFileOperand(FileOperand& form, const Statement& record, const Tokenizer& scan) {
+    form = FileOperand{};
+    form.capitalized = record.capitalized;
+    form.state = FileOperand::State::Substituted;
+    std::string_view operand = operandAfterAmpersand(scan.rest());
+    if (operandNeedsPass(operand, Evaluate::Yes)) return;
+    Tokenizer names(operand);
+    names.nextToken();
+    if (names.tokenKind == TokenKind::EndOfText || names.tokenText.empty() ||
+        names.tokenText.size() > maxFileNameLength) {
+        return;
+    }
+    const char* text = record.text.data();
+    form.state = FileOperand::State::Direct;
+    form.operandStart = static_cast<std::size_t>(operand.data() - text);
+    form.nameStart = static_cast<std::size_t>(names.tokenText.data() - text);
+    form.nameLength = names.tokenText.size();
+    form.restStart = form.operandStart + names.cursor();
+}
+
+// The common beginning for an operand read before: the allocation is
+// looked up again only when the allocation list has changed.
+FileAllocation& directFile(Interpreter& in, const Statement& record, FileOperand& form, std::string_view keyword,
+                           int notAllocatedCode, std::string* rest) {
+    std::string_view text = record.text;
+    echoIfConlist(in, keyword, text.substr(form.operandStart));
+    if (form.allocationsVersion != in.allocations.version()) {
+        form.file = in.allocations.findAllocation(text.substr(form.nameStart, form.nameLength));
+        form.allocationsVersion = in.allocations.version();
+    }
+    if (!form.file) raiseCondition(in, notAllocatedCode, Message::FileNotAllocated);
+    if (rest) *rest = text.substr(form.restStart);
+    return *form.file;
+}
+
 // The common beginning of the four statements: the operand substituted and
 // evaluated, the file name read and looked up. rest receives what follows
 // the file name.
 FileAllocation& allocatedFile(Interpreter& in, Tokenizer& scan, std::string_view keyword, int notAllocatedCode,
                               std::string* rest = nullptr) {
+    if (Statement* record = recordOf(in, scan)) {
+        FileOperand& form = recordForms(*record).fileOperand;
+        if (form.state == FileOperand::State::Untried || form.capitalized != record->capitalized) {
+            readFileOperand(form, *record, scan);
+        }
+        if (form.state == FileOperand::State::Direct) return directFile(in, *record, form, keyword, notAllocatedCode, rest);
+    }
     // Without a pass the operand is the statement's own text, already in
     // capitals unless ASIS is on: a file statement in a loop copies nothing.
     std::string_view operand = operandAfterAmpersand(scan.rest());
@@ -38,6 +93,16 @@ FileAllocation& allocatedFile(Interpreter& in, Tokenizer& scan, std::string_view
     if (!file) raiseCondition(in, notAllocatedCode, Message::FileNotAllocated);
     if (rest) *rest = names.rest();
     return *file;
+}
+
+// The variable named like the file when it exists and is an ordinary one.
+Variable* boundRecordVariable(Interpreter& in, FileAllocation& file) {
+    if (!file.recordVariableRead) {
+        file.recordVariable = bindableName(file.name);
+        file.recordVariableRead = true;
+    }
+    if (!file.recordVariable || file.recordVariable->kind != BoundReference::Kind::Variable) return nullptr;
+    return file.recordVariable->bind(in);
 }
 
 Direction directionOf(Interpreter& in, const std::string& words) {
@@ -141,7 +206,11 @@ Flow executeGetFile(Interpreter& in, Tokenizer& scan) {
         raiseCondition(in, 16, Message::NotEnoughMemory);
     }
     if (!read) raiseCondition(in, 400, Message::EndOfFile);
-    assignVariable(in, file.name, file.lineBuffer);
+    if (Variable* variable = boundRecordVariable(in, file)) {
+        assignText(*variable, file.lineBuffer);
+    } else {
+        assignVariable(in, file.name, file.lineBuffer);
+    }
     if (file.direction == Direction::Update) {
         file.updateRecord = file.lineBuffer;
         file.updateRecordHeld = true;
@@ -155,7 +224,8 @@ Flow executePutFile(Interpreter& in, Tokenizer& scan) {
     if (!file.open) raiseCondition(in, 352, Message::FileNotOpen);
     if (file.direction == Direction::Input) raiseCondition(in, 404, Message::WriteToInputFile);
     std::string scratch;
-    std::string_view record = variableValue(in, file.name, scratch);
+    Variable* variable = boundRecordVariable(in, file);
+    std::string_view record = variable ? valueText(*variable) : variableValue(in, file.name, scratch);
     if (file.direction == Direction::Update) {
         // PUTFILE replaces the record read last, once.
         if (!file.mayReplaceRecord) raiseCondition(in, 568, Message::PutfileError);
