@@ -304,7 +304,9 @@ std::optional<std::string> quotedValue(Interpreter& in, std::string_view text) {
 std::string substitute(Interpreter& in, std::string_view text, Evaluate evaluate) {
     int passLimit = in.exec.scanLimit;
     if (passLimit <= 0) return std::string(text);
-    if (std::optional<std::string> value = quotedValue(in, text)) return *std::move(value);
+    if (text.size() > 8 && text[0] == '&') {
+        if (std::optional<std::string> value = quotedValue(in, text)) return *std::move(value);
+    }
     std::size_t special = findAmpersandOrMarker(text);
     if (special == text.size()) {
         // Nothing to replace and nothing to mark or strip.

@@ -62,7 +62,7 @@ void appendProtectedBlock(std::string& out, std::string_view content) {
 void appendEscaped(std::string& out, std::string_view plain) {
     for (std::size_t pos = 0;;) {
         std::size_t marker = findMarkerByte(plain, pos);
-        out.append(plain, pos, marker - pos);
+        out.append(plain.data() + pos, marker - pos);
         if (marker == plain.size()) return;
         out.push_back(blockStart);
         out.push_back(static_cast<char>(escapeBase + (byteAt(plain, marker) - 0xFD)));
