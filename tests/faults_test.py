@@ -86,7 +86,7 @@ CASES = [
     Case("script-is-a-directory", shell="mkdir t.krv && {korven} t", stdout=b"Cannot open t.krv\nIs a directory\n",
          exit=12),
     Case("script-cannot-be-read", files={"t.krv": b"WRITE HI\n"}, shell="chmod 0 t.krv && {korven} t",
-         stdout="Cannot open t\n.*", exit=12, root_skip=True),
+         stdout=b"Cannot open t.krv\nPermission denied\n", exit=12, root_skip=True),
     Case("binary-script", files={"t.krv": bytes(range(256)) * 8}, stdout=".*Execution Terminated\n", exit=12),
     Case("empty-script", files={"t.krv": b""}),
     # CR alone ends no line: it is dropped, and the text runs on.
