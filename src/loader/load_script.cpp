@@ -70,7 +70,9 @@ bool loadScriptText(Interpreter& in, std::string_view bytes) {
     }
     // Most statements are one line and an IF makes a few records more: room
     // for twice the lines saves copying the records as the list grows.
-    in.script.statementList.reserve(2 * static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 8);
+    std::size_t lines = 0;
+    for (std::size_t at = bytes.find('\n'); at != std::string_view::npos; at = bytes.find('\n', at + 1)) ++lines;
+    in.script.statementList.reserve(2 * lines + 8);
     loading::Builder builder(in, bytes);
     builder.loadAll();
     if (!builder.nestingExhausted()) {

@@ -92,16 +92,12 @@ void reportAtStatement(Interpreter& in, std::int32_t number, std::string_view wh
 // ---- Reading -------------------------------------------------------------
 
 LoadFrame& FrameStack::push() {
-    if (depth == frames.size()) {
-        frames.push_back(std::make_unique<LoadFrame>());
-    } else {
-        LoadFrame& reused = *frames[depth];
-        std::string buffer = std::move(reused.buffer);
-        reused = LoadFrame{};
-        buffer.clear();
-        reused.buffer = std::move(buffer);
-    }
-    return *frames[depth++];
+    if (depth == frames.size()) frames.push_back(std::make_unique<Slot>());
+    Slot& slot = *frames[depth++];
+    slot.frame = LoadFrame{};
+    slot.buffer.clear();
+    slot.frame.buffer = &slot.buffer;
+    return slot.frame;
 }
 
 void Builder::loadAll() {
@@ -145,11 +141,11 @@ std::optional<bool> Builder::open(const LoadRequest& request) {
     LoadFrame& frame = frames.push();
     std::string_view line = request.clause;
     if (request.source == Source::File) {
-        if (!reader.readStatement(frame.buffer)) {
+        if (!reader.readStatement(*frame.buffer)) {
             frames.pop();
             return false;
         }
-        line = frame.buffer;
+        line = *frame.buffer;
         // Every reader of a statement's text stops at a NUL byte, so the
         // rest would vanish unseen: such a statement is refused instead.
         if (line.find('\0') != std::string_view::npos) {

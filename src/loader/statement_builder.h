@@ -75,7 +75,7 @@ enum class Resume : std::uint8_t {
 // One statement being loaded, with what its construct keeps while the
 // statements inside it load.
 struct LoadFrame {
-    std::string buffer;   // the statement as read from the file
+    std::string* buffer = nullptr;   // the statement as read from the file
     StatementContext statement;
     Resume resume = Resume::Start;
     // IF
@@ -108,12 +108,18 @@ class FrameStack {
 public:
     bool empty() const { return depth == 0; }
     std::size_t size() const { return depth; }
-    LoadFrame& back() { return *frames[depth - 1]; }
+    LoadFrame& back() { return frames[depth - 1]->frame; }
     LoadFrame& push();
     void pop() { --depth; }
 
 private:
-    std::vector<std::unique_ptr<LoadFrame>> frames;
+    // The read buffer lives beside the frame, so that a frame is emptied
+    // for its next statement with one plain assignment.
+    struct Slot {
+        LoadFrame frame;
+        std::string buffer;
+    };
+    std::vector<std::unique_ptr<Slot>> frames;
     std::size_t depth = 0;
 };
 
