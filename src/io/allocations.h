@@ -38,6 +38,7 @@ struct FileAllocation {
     // first one, in order.
     std::vector<std::string> concatenation;
     bool terminal = false;    // DA(*): standard input and standard output
+    bool dummy = false;       // DUMMY: no records to read, what is written goes nowhere
     std::string lineBuffer;   // the last line GETFILE read
     // UPDATE reads input and writes a replacement of the file as output:
     // the record GETFILE read last is written out when the next one is

@@ -27,6 +27,18 @@ private:
     Platform& platform;
 };
 
+class EmptyInput final : public InputFile {
+public:
+    bool readLine(std::string&) override { return false; }
+    bool close() override { return true; }
+};
+
+class DiscardingOutput final : public OutputFile {
+public:
+    bool write(std::string_view) override { return true; }
+    bool close() override { return true; }
+};
+
 class ConcatenatedInput final : public InputFile {
 public:
     explicit ConcatenatedInput(std::vector<std::unique_ptr<InputFile>> parts) : parts(std::move(parts)) {}
@@ -52,6 +64,10 @@ private:
 std::unique_ptr<InputFile> terminalInput(Platform& platform) { return std::make_unique<TerminalInput>(platform); }
 
 std::unique_ptr<OutputFile> terminalOutput(Platform& platform) { return std::make_unique<TerminalOutput>(platform); }
+
+std::unique_ptr<InputFile> emptyInput() { return std::make_unique<EmptyInput>(); }
+
+std::unique_ptr<OutputFile> discardingOutput() { return std::make_unique<DiscardingOutput>(); }
 
 std::unique_ptr<InputFile> concatenatedInput(std::vector<std::unique_ptr<InputFile>> parts) {
     return std::make_unique<ConcatenatedInput>(std::move(parts));

@@ -135,7 +135,8 @@ std::unique_ptr<InputFile> openConcatenation(Interpreter& in, const FileAllocati
 // The file is read as it is and rewritten beside itself; only CLOSFILE
 // puts the rewritten file in its place.
 void openForUpdate(Interpreter& in, FileAllocation& file) {
-    auto path = file.terminal || !file.concatenation.empty() ? std::nullopt : existingDataset(in, file.datasetName);
+    bool plainFile = !file.terminal && !file.dummy && file.concatenation.empty();
+    auto path = plainFile ? existingDataset(in, file.datasetName) : std::nullopt;
     if (path) file.input = in.platform.openInput(*path);
     if (file.input) file.output = in.platform.openReplacement(*path);
     if (!file.output) {
@@ -151,6 +152,11 @@ void openStream(Interpreter& in, FileAllocation& file) {
     if (file.terminal) {
         if (file.direction == Direction::Input) file.input = terminalInput(in.platform);
         else file.output = terminalOutput(in.platform);
+        return;
+    }
+    if (file.dummy) {
+        if (file.direction == Direction::Input) file.input = emptyInput();
+        else file.output = discardingOutput();
         return;
     }
     if (file.direction == Direction::Input) {

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int failedCommandCode = 12;
 
-enum class Role { File, Dataset, Disposition, Reuse, Attributes, Everything, Ignored };
+enum class Role { File, Dataset, Disposition, Reuse, Attributes, Everything, Dummy, Sysout, Ignored };
 
 struct KeywordRole {
     std::string_view keyword;
@@ -31,12 +31,13 @@ struct KeywordRole {
 // The host's allocation keywords that mean nothing for files of this
 // system are accepted and ignored, values and all.
 constexpr KeywordRole allocKeywords[] = {
-    {"F", Role::File}, {"FI", Role::File}, {"FILE", Role::File}, {"DD", Role::File},
+    {"F", Role::File}, {"FI", Role::File}, {"FILE", Role::File}, {"DD", Role::File}, {"DDNAME", Role::File},
     {"DA", Role::Dataset}, {"DSN", Role::Dataset}, {"DSNAME", Role::Dataset}, {"DATASET", Role::Dataset},
     {"SHR", Role::Disposition, Disposition::Old}, {"SH", Role::Disposition, Disposition::Old},
     {"OLD", Role::Disposition, Disposition::Old},
     {"NEW", Role::Disposition, Disposition::New}, {"MOD", Role::Disposition, Disposition::Mod},
     {"REUSE", Role::Reuse}, {"REU", Role::Reuse},
+    {"DUMMY", Role::Dummy}, {"SYSOUT", Role::Sysout},
     {"SPACE", Role::Ignored}, {"TRACKS", Role::Ignored}, {"TRACK", Role::Ignored}, {"TRK", Role::Ignored},
     {"CYLINDERS", Role::Ignored}, {"CYLINDER", Role::Ignored}, {"CYL", Role::Ignored},
     {"BLOCK", Role::Ignored}, {"BLOCKS", Role::Ignored}, {"AVBLOCK", Role::Ignored}, {"AVGREC", Role::Ignored},
@@ -51,7 +52,7 @@ constexpr KeywordRole allocKeywords[] = {
 };
 
 constexpr KeywordRole freeKeywords[] = {
-    {"F", Role::File}, {"FI", Role::File}, {"FILE", Role::File}, {"DD", Role::File},
+    {"F", Role::File}, {"FI", Role::File}, {"FILE", Role::File}, {"DD", Role::File}, {"DDNAME", Role::File},
     {"DA", Role::Dataset}, {"DSN", Role::Dataset}, {"DSNAME", Role::Dataset}, {"DATASET", Role::Dataset},
     {"ATTR", Role::Attributes}, {"ATTRLIST", Role::Attributes}, {"ALL", Role::Everything},
     {"KEEP", Role::Ignored}, {"DELETE", Role::Ignored}, {"CATALOG", Role::Ignored}, {"UNCATALOG", Role::Ignored},
@@ -100,7 +101,7 @@ std::vector<std::string> filesOfDataset(Interpreter& in, std::string_view writte
     std::vector<std::string> files;
     for (std::string& name : in.allocations.names()) {
         const FileAllocation* file = in.allocations.findAllocation(name);
-        if (!file->terminal && sameDataset(in, file->datasetName, path)) files.push_back(std::move(name));
+        if (!file->terminal && !file->dummy && sameDataset(in, file->datasetName, path)) files.push_back(std::move(name));
     }
     return files;
 }
@@ -110,17 +111,20 @@ struct AllocRequest {
     std::vector<std::string_view> datasets;
     Disposition disposition = Disposition::Old;
     bool reuse = false;
+    bool dummy = false;    // DUMMY: reads nothing, writes away
+    bool sysout = false;   // SYSOUT(class): printed output, here the terminal
 };
 
 }  // namespace
 
 bool isKeywordAlloc(std::string_view operand) {
-    return holdsKeywordOperand(operand, {"F", "FI", "FILE", "DD", "DA", "DSN", "DSNAME", "DATASET"});
+    return holdsKeywordOperand(operand, {"F", "FI", "FILE", "DD", "DDNAME", "DA", "DSN", "DSNAME", "DATASET"});
 }
 
 bool isKeywordFree(std::string_view operand) {
     return equalsIgnoreCase(trimBlanks(operand), "ALL") ||
-           holdsKeywordOperand(operand, {"F", "FI", "FILE", "DD", "DA", "DSN", "DSNAME", "DATASET", "ATTR", "ATTRLIST"});
+           holdsKeywordOperand(operand,
+                               {"F", "FI", "FILE", "DD", "DDNAME", "DA", "DSN", "DSNAME", "DATASET", "ATTR", "ATTRLIST"});
 }
 
 namespace {
@@ -132,14 +136,15 @@ std::string readAllocRequest(std::string_view operand, AllocRequest& request) {
     for (const KeywordOperand& item : read.operands) {
         const KeywordRole* entry = roleOf(allocKeywords, item.keyword);
         if (!entry) return "ALLOC: unknown keyword " + std::string(item.keyword);
-        if (entry->role != Role::Ignored && takesValue(entry->role) != item.value.has_value()) {
-            return misusedKeyword("ALLOC", item);
-        }
+        bool anyValue = entry->role == Role::Ignored || entry->role == Role::Sysout;
+        if (!anyValue && takesValue(entry->role) != item.value.has_value()) return misusedKeyword("ALLOC", item);
         switch (entry->role) {
         case Role::File: request.files = valueWords(*item.value); break;
         case Role::Dataset: request.datasets = valueWords(*item.value); break;
         case Role::Disposition: request.disposition = entry->disposition; break;
         case Role::Reuse: request.reuse = true; break;
+        case Role::Dummy: request.dummy = true; break;
+        case Role::Sysout: request.sysout = true; break;
         default: break;
         }
     }
@@ -147,6 +152,11 @@ std::string readAllocRequest(std::string_view operand, AllocRequest& request) {
     if (request.files.size() > 1) return "ALLOC: one file name only, not " + std::string(request.files[1]);
     std::string_view name = request.files[0];
     if (name.size() > maxFileNameLength) return "ALLOC: invalid file name " + std::string(name);
+    if (request.dummy) return {};
+    if (request.sysout && !request.datasets.empty()) {
+        return "ALLOC: SYSOUT and a data set together for file " + std::string(name);
+    }
+    if (request.sysout) request.datasets = {"*"};
     if (request.datasets.empty()) return "ALLOC: no data set name given for file " + std::string(name);
     return {};
 }
@@ -154,6 +164,8 @@ std::string readAllocRequest(std::string_view operand, AllocRequest& request) {
 // The data sets as paths, each checked against the disposition, into the
 // allocation; a failure's message when one does not pass.
 std::string placeDatasets(Interpreter& in, const AllocRequest& request, FileAllocation& allocation) {
+    allocation.dummy = request.dummy;
+    if (allocation.dummy) return {};
     allocation.terminal = request.datasets.size() == 1 && request.datasets[0] == "*";
     if (allocation.terminal) return {};
     for (std::string_view written : request.datasets) {
