@@ -18,14 +18,64 @@ std::shared_ptr<Variable> VariableTable::find(std::string_view name) const {
     return handle ? *handle : nullptr;
 }
 
+namespace {
+
+constexpr std::size_t absentPosition = static_cast<std::size_t>(-1);
+
+std::uint32_t slotHash(std::string_view name) { return static_cast<std::uint32_t>(name_index::nameHash(name)); }
+
+}  // namespace
+
+std::string_view VariableTable::keyAt(std::size_t position) const {
+    for (const auto& [rebound, name] : reboundNames) {
+        if (rebound == position) return name;
+    }
+    return order[position]->name;
+}
+
+std::size_t VariableTable::positionOf(std::string_view name) const {
+    if (slots.empty()) return absentPosition;
+    std::uint32_t hash = slotHash(name);
+    std::size_t mask = slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots[i];
+        if (slot.entry == 0) return absentPosition;
+        if (slot.hash == hash && equalsIgnoreCase(keyAt(slot.entry - 1), name)) return slot.entry - 1;
+    }
+}
+
+void VariableTable::growIndex() {
+    constexpr std::size_t firstSlotCount = 16;
+    std::vector<Slot> old = std::move(slots);
+    slots.assign(old.empty() ? firstSlotCount : old.size() * 2, Slot{0, 0});
+    std::size_t mask = slots.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.entry == 0) continue;
+        std::size_t i = slot.hash & mask;
+        while (slots[i].entry != 0) i = (i + 1) & mask;
+        slots[i] = slot;
+    }
+}
+
+// The name is new to the table.
+void VariableTable::index(std::string_view name, std::size_t position) {
+    // At most half the slots are used, so every probe meets an empty one.
+    if ((order.size() + 1) * 2 > slots.size()) growIndex();
+    std::uint32_t hash = slotHash(name);
+    std::size_t mask = slots.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots[i].entry != 0) i = (i + 1) & mask;
+    slots[i] = {hash, static_cast<std::uint32_t>(position + 1)};
+}
+
 const std::shared_ptr<Variable>* VariableTable::findHandle(std::string_view name) const {
-    const std::size_t* found = index.find(name);
-    return found ? &order[*found] : nullptr;
+    std::size_t position = positionOf(name);
+    return position == absentPosition ? nullptr : &order[position];
 }
 
 const std::shared_ptr<Variable>& VariableTable::append(std::shared_ptr<Variable> variable) {
     generationSetAside = 0;
-    index.insert(variable->name, order.size());
+    if (positionOf(variable->name) == absentPosition) index(variable->name, order.size());
     order.push_back(std::move(variable));
     return order.back();
 }
@@ -44,12 +94,19 @@ const std::shared_ptr<Variable>& VariableTable::append(std::string_view name) {
 
 void VariableTable::rebind(std::string_view name, std::shared_ptr<Variable> target) {
     generationSetAside = 0;
-    if (const std::size_t* position = index.find(name)) {
-        order[*position] = std::move(target);
-        return;
+    std::size_t position = positionOf(name);
+    if (position == absentPosition) {
+        position = order.size();
+        index(name, position);
+        order.push_back(std::move(target));
+    } else {
+        order[position] = std::move(target);
     }
-    index.insert(name, order.size());
-    order.push_back(std::move(target));
+    // The record now there has a name of its own; the index keeps this one.
+    for (auto& [rebound, kept] : reboundNames) {
+        if (rebound == position) return;
+    }
+    reboundNames.emplace_back(position, std::string(name));
 }
 
 void VariableTable::clear() {
@@ -65,7 +122,15 @@ void VariableTable::clear() {
         spare.push_back(std::move(variable));
     }
     order.clear();
-    index.clear();
+    reboundNames.clear();
+    // Clearing a large table's slots would cost more than the few calls
+    // that reuse them gain.
+    constexpr std::size_t keptSlots = 1024;
+    if (slots.size() > keptSlots) {
+        slots = {};
+    } else {
+        std::fill(slots.begin(), slots.end(), Slot{0, 0});
+    }
 }
 
 std::shared_ptr<Variable> AliasTable::find(std::string_view name) const {

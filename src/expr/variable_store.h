@@ -65,9 +65,22 @@ public:
     void clear();
 
 private:
+    // The index keeps no copy of the names: a slot holds a hash and a
+    // position, and its name is the record's own, or for a name rebound to
+    // another scope's record, the one kept in reboundNames.
+    struct Slot {
+        std::uint32_t hash;
+        std::uint32_t entry;   // position + 1; 0 for an empty slot
+    };
+    std::size_t positionOf(std::string_view name) const;
+    std::string_view keyAt(std::size_t position) const;
+    void index(std::string_view name, std::size_t position);
+    void growIndex();
+
     std::vector<std::shared_ptr<Variable>> order;
     std::vector<std::shared_ptr<Variable>> spare;
-    NameIndex<std::size_t> index;
+    std::vector<Slot> slots;
+    std::vector<std::pair<std::size_t, std::string>> reboundNames;
 };
 
 // Names standing for variables of another scope: the top-level script's
