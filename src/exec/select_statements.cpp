@@ -81,6 +81,25 @@ std::string evaluated(Interpreter& in, std::string_view text) {
     return std::string(withoutBlanks(substitute(in, text, Evaluate::Yes)));
 }
 
+// True when the text's first "(" pairs with its last character.
+bool whollyParenthesised(std::string_view text) {
+    if (text.size() < 2 || text.front() != '(' || text.back() != ')') return false;
+    int depth = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '(') ++depth;
+        else if (text[i] == ')' && --depth == 0) return i + 1 == text.size();
+    }
+    return false;
+}
+
+// SELECT (&X) means SELECT &X: the parentheses written around the whole
+// subject group it, as around a WHEN test, and are no part of its value.
+std::string subjectValue(Interpreter& in, std::string_view written) {
+    std::string_view subject = withoutBlanks(written);
+    if (whollyParenthesised(subject)) subject = subject.substr(1, subject.size() - 2);
+    return evaluated(in, subject);
+}
+
 // Equal as "=" compares: as numbers when both are integers, else as text.
 bool sameValue(std::string_view a, std::string_view b) {
     if (isInteger(a) && isInteger(b)) return toInteger(a) == toInteger(b);
@@ -91,7 +110,7 @@ bool sameValue(std::string_view a, std::string_view b) {
 // substituted and evaluated (for the trace), then the first match wins.
 // A range matches an integer subject between its integer ends, inclusive.
 bool valueMatches(Interpreter& in, const WhenTestTexts& texts, std::string& trace) {
-    std::string subject = evaluated(in, texts.subject);
+    std::string subject = subjectValue(in, texts.subject);
     bool matched = false;
     bool firstAlternative = true;
     for (std::string_view alternative : alternativesOf(texts.test)) {
