@@ -202,6 +202,21 @@ def show(data):
     return data.decode("utf-8", "backslashreplace")
 
 
+def run_bounded(command, stdin, time_limit, **options):
+    """Runs the command in a session of its own. Past the time limit the
+    whole process group is killed: an emulator between the runner and
+    korven, or a program korven started, must not outlive the case."""
+    with subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          start_new_session=True, **options) as process:
+        try:
+            out, err = process.communicate(stdin, timeout=time_limit)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.communicate()
+            raise
+        return subprocess.CompletedProcess(command, process.returncode, out, err)
+
+
 def run_case(program, case, time_limit=TIME_LIMIT_SECONDS):
     """Gives None when the case passes, else the text explaining why not.
     program is a Target, or the path of a binary run as it is."""
@@ -248,9 +263,8 @@ def run_case(program, case, time_limit=TIME_LIMIT_SECONDS):
             if done.returncode != 0:
                 return f"setup failed ({describe_status(done.returncode)}):\n{show(done.stderr)}"
         try:
-            done = subprocess.run(program.command(args), cwd=workdir,
-                                  env=program.program_environment(env, case_path), input=stdin,
-                                  capture_output=True, timeout=time_limit)
+            done = run_bounded(program.command(args), stdin, time_limit, cwd=workdir,
+                               env=program.program_environment(env, case_path))
         except subprocess.TimeoutExpired:
             return f"no end within {time_limit} s"
         problems = []
