@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <new>
 
 #include "conditions/conditions.h"
 #include "expr/evaluator.h"
@@ -166,7 +167,12 @@ void VariableStore::giveBackTable(VariableTable table) {
     constexpr std::size_t keptTables = 16;
     if (spareTables.size() == keptTables) return;
     table.clear();
-    spareTables.push_back(std::move(table));
+    // Called while a call's frame is put back, memory exhaustion included:
+    // a table that finds no room is simply freed.
+    try {
+        spareTables.push_back(std::move(table));
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void VariableStore::clear() {

@@ -1,5 +1,6 @@
 #include "proc/call_frame.h"
 
+#include <new>
 #include <utility>
 
 #include "conditions/conditions.h"
@@ -12,11 +13,19 @@ namespace {
 
 // The texts owed to lastcc and maxcc by a scope that ends need writing only
 // where they outlive it: through a GLOBAL alias or into an NGLOBAL variable.
+// A frame is restored while its run unwinds, memory exhaustion included,
+// and must not throw then: texts that find no memory are let go, as the
+// run ends for lack of it anyway.
 void settleMirrorsOfEndingScope(Interpreter& in) {
     ConditionCodes& codes = in.codes;
-    if (codes.lastccOwed && !assignmentOutlivesScope(in.store, "lastcc")) codes.lastccOwed = false;
-    if (codes.maxccOwed && !assignmentOutlivesScope(in.store, "maxcc")) codes.maxccOwed = false;
-    writeOwedMirrors(in);
+    try {
+        if (codes.lastccOwed && !assignmentOutlivesScope(in.store, "lastcc")) codes.lastccOwed = false;
+        if (codes.maxccOwed && !assignmentOutlivesScope(in.store, "maxcc")) codes.maxccOwed = false;
+        writeOwedMirrors(in);
+    } catch (const std::bad_alloc&) {
+        codes.lastccOwed = false;
+        codes.maxccOwed = false;
+    }
 }
 
 }  // namespace
