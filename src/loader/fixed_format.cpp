@@ -122,7 +122,6 @@ bool looksFixedFormat(std::string_view bytes) {
         Columns columns = columnsOf(line);
         if (columns.count > recordColumns) return fixed = false;
         std::string_view tail = trimBlanks(line.substr(columns.tailStart));
-        if (tail.empty()) return true;
         if (isSequenceField(tail)) return sequenceSeen = true;
         return fixed = isNeutralTail(line, tail, columns.tailStart);
     });

@@ -11,7 +11,10 @@ namespace korven {
 
 // True when the script's lines look fixed-format: none is longer than 80
 // columns, at least one has a sequence field after column 72, and every
-// other text after column 72 is a sequence field or comment.
+// other line's text after column 72 is a sequence field or comment. A line
+// that ends before column 73 outside a comment has neither, so it keeps
+// the script free-form: exports carry a field on every line, while a
+// free-form script's one long line may end in digits by chance.
 bool looksFixedFormat(std::string_view bytes);
 
 // The script with columns 73 to 80 of every line taken out (carriage

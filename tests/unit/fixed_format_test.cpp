@@ -23,7 +23,7 @@ TEST(FixedFormat, DetectsSequenceFieldsAfterColumn72) {
     const std::vector<FormatRow> rows = {
         {"numbers", record("WRITE A", "00000100") + record("WRITE B", "00000200"), true},
         {"tag of letters and digits", record("WRITE A", "LB1100"), true},
-        {"field among short lines", "WRITE A\n" + record("WRITE B", "00000200") + "\nWRITE C\n", true},
+        {"field among lines without one", "WRITE A\n" + record("WRITE B", "00000200") + "\nWRITE C\n", false},
         {"field with blanks around it", record("WRITE A", "  0010  "), true},
         {"one digit only", record("WRITE A", "A1"), false},
         {"punctuation in the field", record("WRITE A", "0001-00"), false},
