@@ -62,45 +62,14 @@ bool matchesPattern(const std::string& pattern, const std::string& name) {
 
 PosixInputFile::~PosixInputFile() { close(); }
 
-bool PosixInputFile::fill() {
-    buffer.erase(0, position);
-    position = 0;
-    std::size_t had = buffer.size();
-    buffer.resize(had + streamBlockSize);
-    ssize_t n;
-    do n = ::read(descriptor, buffer.data() + had, streamBlockSize);
-    while (n < 0 && errno == EINTR);
-    buffer.resize(had + (n > 0 ? static_cast<std::size_t>(n) : 0));
-    if (n <= 0) atEnd = true;
-    return n > 0;
-}
-
 bool PosixInputFile::readLine(std::string& line) {
     if (descriptor < 0) return false;
-    std::size_t searchFrom = position;
-    for (;;) {
-        std::size_t end = buffer.find('\n', searchFrom);
-        if (end != std::string::npos) {
-            std::size_t length = end - position;
-            if (length > 0 && buffer[end - 1] == '\r') --length;
-            line.assign(buffer, position, length);
-            position = end + 1;
-            return true;
-        }
-        // Bytes already searched need no second look after the refill.
-        std::size_t searched = buffer.size() - position;
-        if (searched > maxLineLength) {
-            position = buffer.size();
-            throw std::bad_alloc();
-        }
-        if (atEnd || !fill()) break;
-        searchFrom = searched;
-    }
-    if (position >= buffer.size()) return false;
-    // The last line has no line feed; it still counts as a line.
-    line.assign(buffer, position, std::string::npos);
-    position = buffer.size();
-    return true;
+    return lines.takeLine(line, CarriageReturn::DroppedBeforeLineFeed, [this](char* into, std::size_t room) {
+        ssize_t n;
+        do n = ::read(descriptor, into, room);
+        while (n < 0 && errno == EINTR);
+        return BlockRead{n > 0 ? static_cast<std::size_t>(n) : 0, n <= 0};
+    });
 }
 
 bool PosixInputFile::close() {

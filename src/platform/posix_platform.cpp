@@ -23,7 +23,6 @@ namespace korven {
 namespace {
 
 constexpr std::size_t outputFlushSize = std::size_t{1} << 16;
-constexpr std::size_t inputBlockSize = std::size_t{1} << 16;
 
 // 0 when every byte was written, else the errno of the failed write.
 int writeAll(int descriptor, std::string_view bytes) {
@@ -159,32 +158,12 @@ bool PosixPlatform::readConsoleLine(std::string& line, LineEditor::History histo
 // A regular file is read in blocks; releaseInput seeks back over the part
 // not handed out before anything else reads the same descriptor.
 bool PosixPlatform::readLineSeekable(std::string& line) {
-    for (;;) {
-        std::size_t end = inputBuffer.find('\n', inputPosition);
-        if (end != std::string::npos) {
-            line.assign(inputBuffer, inputPosition, end - inputPosition);
-            inputPosition = end + 1;
-            return true;
-        }
-        inputBuffer.erase(0, inputPosition);
-        inputPosition = 0;
-        if (inputBuffer.size() > maxLineLength) {
-            inputBuffer.clear();
-            throw std::bad_alloc();
-        }
-        std::size_t had = inputBuffer.size();
-        inputBuffer.resize(had + inputBlockSize);
+    return inputLines.takeLine(line, CarriageReturn::Kept, [](char* into, std::size_t room) {
         ssize_t n;
-        do n = ::read(0, inputBuffer.data() + had, inputBlockSize);
+        do n = ::read(0, into, room);
         while (n < 0 && errno == EINTR);
-        inputBuffer.resize(had + (n > 0 ? static_cast<std::size_t>(n) : 0));
-        if (n <= 0) {
-            if (inputBuffer.empty()) return false;
-            line.swap(inputBuffer);
-            inputBuffer.clear();
-            return true;
-        }
-    }
+        return BlockRead{n > 0 ? static_cast<std::size_t>(n) : 0, n <= 0};
+    });
 }
 
 // A pipe or terminal cannot be given back: it is read one byte at a time,
@@ -223,10 +202,8 @@ bool PosixPlatform::readLineStream(std::string& line) {
 
 void PosixPlatform::releaseInput() {
     if (inputKind != InputKind::Seekable) return;
-    std::size_t unread = inputBuffer.size() - inputPosition;
-    if (unread > 0) ::lseek(0, -static_cast<off_t>(unread), SEEK_CUR);
-    inputBuffer.clear();
-    inputPosition = 0;
+    if (std::size_t unread = inputLines.unread(); unread > 0) ::lseek(0, -static_cast<off_t>(unread), SEEK_CUR);
+    inputLines.clear();
 }
 
 void PosixPlatform::prepareForChild() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "platform/line_buffer.h"
 #include "platform/posix_line_editor.h"
 #include "platform/platform.h"
 
@@ -92,8 +93,7 @@ private:
     std::optional<std::string> failedOutput;
     bool readerGone = false;   // a broken pipe: the rest is dropped quietly
     InputKind inputKind = InputKind::Unknown;
-    std::string inputBuffer;        // seekable input read ahead
-    std::size_t inputPosition = 0;  // first byte not yet handed out
+    LineBuffer inputLines;   // seekable input read ahead
     std::unordered_set<PosixOutputFile*> openOutputs;
     OutputSink* outputSink = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/line_buffer.h"
 #include "platform/platform.h"
 
 namespace korven {
@@ -27,12 +28,8 @@ public:
     bool close() override;
 
 private:
-    bool fill();
-
     int descriptor;
-    std::string buffer;
-    std::size_t position = 0;
-    bool atEnd = false;
+    LineBuffer lines;
 };
 
 class PosixOutputFile final : public OutputFile {

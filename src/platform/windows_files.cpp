@@ -49,51 +49,22 @@ LocalTime localTimeOf(const FILETIME& stamp) {
 
 WindowsInputFile::~WindowsInputFile() { close(); }
 
-// True when the file gave bytes before its end, even if they were all
-// carriage returns.
-bool WindowsInputFile::fill() {
-    buffer.erase(0, position);
-    position = 0;
-    std::size_t had = buffer.size();
-    buffer.resize(had + streamBlockSize);
-    std::size_t got = std::fread(buffer.data() + had, 1, streamBlockSize, stream);
-    // fread comes back short only at the end of the file or on an error.
-    atEnd = got < streamBlockSize;
-    std::string_view block(buffer.data() + had, got);
-    if (std::size_t stop = block.find(endOfFileByte); stop != std::string_view::npos) {
-        got = stop;
-        atEnd = true;
-    }
-    auto kept = std::remove(buffer.begin() + static_cast<std::ptrdiff_t>(had),
-                            buffer.begin() + static_cast<std::ptrdiff_t>(had + got), '\r');
-    buffer.resize(static_cast<std::size_t>(kept - buffer.begin()));
-    return got > 0;
-}
-
+// Carriage returns are dropped as the bytes arrive, and a Ctrl-Z ends the
+// file wherever it stands.
 bool WindowsInputFile::readLine(std::string& line) {
     if (!stream) return false;
-    std::size_t searchFrom = position;
-    for (;;) {
-        std::size_t end = buffer.find('\n', searchFrom);
-        if (end != std::string::npos) {
-            line.assign(buffer, position, end - position);
-            position = end + 1;
-            return true;
+    return lines.takeLine(line, CarriageReturn::Kept, [this](char* into, std::size_t room) {
+        std::size_t got = std::fread(into, 1, room, stream);
+        // fread comes back short only at the end of the file or on an error.
+        bool ended = got < room;
+        std::string_view block(into, got);
+        if (std::size_t stop = block.find(endOfFileByte); stop != std::string_view::npos) {
+            got = stop;
+            ended = true;
         }
-        // Bytes already searched need no second look after the refill.
-        std::size_t searched = buffer.size() - position;
-        if (searched > maxLineLength) {
-            position = buffer.size();
-            throw std::bad_alloc();
-        }
-        if (atEnd || !fill()) break;
-        searchFrom = searched;
-    }
-    if (position >= buffer.size()) return false;
-    // The last line has no line feed; it still counts as a line.
-    line.assign(buffer, position, std::string::npos);
-    position = buffer.size();
-    return true;
+        char* kept = std::remove(into, into + got, '\r');
+        return BlockRead{static_cast<std::size_t>(kept - into), ended};
+    });
 }
 
 bool WindowsInputFile::close() {

@@ -17,7 +17,6 @@ namespace korven {
 namespace {
 
 constexpr std::size_t outputFlushSize = std::size_t{1} << 16;
-constexpr std::size_t inputBlockSize = std::size_t{1} << 16;
 constexpr wchar_t endOfFileKey = 0x1A;   // Ctrl-Z
 
 // The system's error code, or 0 when every byte was written.
@@ -171,31 +170,11 @@ bool WindowsPlatform::readLineConsole(std::string& line) {
 // A disk file is read in blocks; releaseInput moves the file pointer back
 // over the part not handed out before anything else reads the handle.
 bool WindowsPlatform::readLineSeekable(std::string& line) {
-    for (;;) {
-        std::size_t end = inputBuffer.find('\n', inputPosition);
-        if (end != std::string::npos) {
-            line.assign(inputBuffer, inputPosition, end - inputPosition);
-            inputPosition = end + 1;
-            return true;
-        }
-        inputBuffer.erase(0, inputPosition);
-        inputPosition = 0;
-        if (inputBuffer.size() > maxLineLength) {
-            inputBuffer.clear();
-            throw std::bad_alloc();
-        }
-        std::size_t had = inputBuffer.size();
-        inputBuffer.resize(had + inputBlockSize);
+    return inputLines.takeLine(line, CarriageReturn::Kept, [this](char* into, std::size_t room) {
         DWORD got = 0;
-        if (!::ReadFile(input, inputBuffer.data() + had, static_cast<DWORD>(inputBlockSize), &got, nullptr)) got = 0;
-        inputBuffer.resize(had + got);
-        if (got == 0) {
-            if (inputBuffer.empty()) return false;
-            line.swap(inputBuffer);
-            inputBuffer.clear();
-            return true;
-        }
-    }
+        if (!::ReadFile(input, into, static_cast<DWORD>(room), &got, nullptr)) got = 0;
+        return BlockRead{got, got == 0};
+    });
 }
 
 // A pipe cannot be given back: it is read one byte at a time, so nothing
@@ -218,14 +197,12 @@ bool WindowsPlatform::readLineStream(std::string& line) {
 
 void WindowsPlatform::releaseInput() {
     if (inputKind != InputKind::Seekable) return;
-    std::size_t unread = inputBuffer.size() - inputPosition;
-    if (unread > 0) {
+    if (std::size_t unread = inputLines.unread(); unread > 0) {
         LARGE_INTEGER back;
         back.QuadPart = -static_cast<LONGLONG>(unread);
         ::SetFilePointerEx(input, back, nullptr, FILE_CURRENT);
     }
-    inputBuffer.clear();
-    inputPosition = 0;
+    inputLines.clear();
 }
 
 void WindowsPlatform::prepareForChild() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "platform/line_buffer.h"
 #include "platform/platform.h"
 
 namespace korven {
@@ -95,8 +96,7 @@ private:
     std::optional<std::string> failedOutput;
     bool readerGone = false;
     InputKind inputKind = InputKind::Unknown;
-    std::string inputBuffer;        // seekable input read ahead
-    std::size_t inputPosition = 0;  // first byte not yet handed out
+    LineBuffer inputLines;   // seekable input read ahead
     std::unordered_set<WindowsOutputFile*> openOutputs;
     OutputSink* outputSink = nullptr;
 };

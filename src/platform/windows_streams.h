@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/line_buffer.h"
 #include "platform/platform.h"
 
 namespace korven {
@@ -24,12 +25,8 @@ public:
     bool close() override;
 
 private:
-    bool fill();
-
     std::FILE* stream;
-    std::string buffer;   // text already read, carriage returns dropped
-    std::size_t position = 0;
-    bool atEnd = false;
+    LineBuffer lines;   // text already read, carriage returns dropped
 };
 
 class WindowsOutputFile final : public OutputFile {
