@@ -17,13 +17,29 @@ constexpr int loadFailedCode = 12;
 constexpr int notEnoughMemoryCode = 16;
 constexpr int fileDidNotCloseCode = 568;
 
+// Even the message needs room, which output still waiting for its device
+// may hold: that output is written out and the message tried once more. A
+// message that finds no room then is dropped; the code still tells.
+void reportOutOfMemory(Interpreter& in) {
+    try {
+        printMessage(in, Message::NotEnoughMemory);
+        return;
+    } catch (const std::bad_alloc&) {
+    }
+    try {
+        in.platform.flushOut();
+        printMessage(in, Message::NotEnoughMemory);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 // Memory ran out somewhere in the run, nested runs included. The values and
 // buffers the run built are let go first, so that the message and the
 // closing of its files (their records reach the disk) have room.
 int endRunOutOfMemory(Interpreter& in) {
     in.store = VariableStore{};
     in.expr = ExprState{};
-    printMessage(in, Message::NotEnoughMemory);
+    reportOutOfMemory(in);
     in.allocations.closeAll();
     return notEnoughMemoryCode;
 }
