@@ -10,10 +10,12 @@ is one, writes the input files for N first (not timed). Each program takes N
 and writes a checksum; all checksums of a workload must agree.
 
 Each program runs R times (default 3) in a scratch copy of its folder; the
-table shows median elapsed seconds, korven's time over the best peer's, and
-korven's growth factor from N to 10N (10 is linear). The peak resident
-memory of korven at N (one more run under GNU time) is shown as well. Nothing is installed: a peer that is
-not on PATH is named and left out. The exit status is 1 when a checksum
+table shows median elapsed seconds, korven's time over the best peer's (the
+peers are Tcl, REXX and dash; C is no peer but the limit, so korven's time
+over C's has a column of its own), and korven's growth factor from N to 10N
+(10 is linear). The peak resident memory of korven at N (one more run under
+GNU time) is shown as well. Nothing is installed: a peer that is not on
+PATH is named and left out. The exit status is 1 when a checksum
 differs or a program fails.
 """
 import argparse
@@ -48,7 +50,10 @@ DESCRIPTIONS = {
     "load": "a generated script of N statements, run once",
     "nest": "a nested script run N times",
 }
-PEERS = [("tclsh", "tcl"), ("regina", "rexx"), ("dash", "sh"), ("C", "c")]
+PEERS = [("tclsh", "tcl"), ("regina", "rexx"), ("dash", "sh")]
+# The C program of a workload is timed beside them, as the limit to compare
+# with; it is not one of the peers that korven/best takes.
+LANGUAGES = PEERS + [("C", "c")]
 
 
 class TooSlow(Exception):
@@ -97,7 +102,7 @@ def commands(workload, korven, scratch, n):
         return f"{workload}.{ext}" in files
     if has("krv"):
         found["korven"] = [korven, f"{workload}.krv", str(n)]
-    for peer, ext in PEERS:
+    for peer, ext in LANGUAGES:
         if not has(ext):
             continue
         if peer == "C":
@@ -138,6 +143,23 @@ def measure(argv, scratch, runs, output_file, limit):
     return statistics.median(times), sums.pop(), None
 
 
+def measure_growth(argv, n, scratch, big_scratch, runs, output_file, limit):
+    """korven's growth factor from N to 10N: the median time at 10N over the
+    median at N, from runs that alternate between the two, so that a load
+    on the machine that comes or goes meanwhile weighs on both sides alike
+    (runs at 10N taken long after those at N once showed a growth of 22 on
+    a busy machine). Gives (factor, error)."""
+    small, big = [], []
+    for _ in range(runs):
+        for sizes, cwd, count, seconds_limit in ((small, scratch, n, limit),
+                                                 (big, big_scratch, n * 10, limit * 10)):
+            seconds, _, error = run_once(argv + [str(count)], cwd, output_file, seconds_limit)
+            if error:
+                return None, error
+            sizes.append(seconds)
+    return statistics.median(big) / statistics.median(small), None
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("korven")
@@ -158,13 +180,13 @@ def main():
     for name in selected:
         if name not in DEFAULT_N:
             sys.exit(f"unknown workload {name}; known: {' '.join(DEFAULT_N)}")
-    missing = [p for p, _ in PEERS if p != "C" and not shutil.which(p)]
+    missing = [p for p, _ in PEERS if not shutil.which(p)]
     if not shutil.which("cc"):
         missing.append("cc (for C)")
     if missing:
         print(f"not installed, left out: {', '.join(missing)}")
 
-    columns = ["korven"] + [p for p, _ in PEERS]
+    columns = ["korven"] + [p for p, _ in LANGUAGES]
     rows, failed = [], False
     work = tempfile.mkdtemp(prefix="korven-bench-")
     try:
@@ -200,28 +222,29 @@ def main():
                 notes.append("checksums differ: " + ", ".join(f"{k} {v}" for k, v in sums.items()))
             growth = None
             if "korven" in seconds and not args.no_growth:
-                prepare(workload, n * 10, scratch)
+                big_scratch = scratch + "-10n"
+                prepare(workload, n * 10, big_scratch)
                 try:
-                    big, _, error = measure(programs["korven"][:2] + [str(n * 10)], scratch,
-                                            args.runs, output_file, args.limit * 10)
+                    growth, error = measure_growth(programs["korven"][:2], n, scratch, big_scratch,
+                                                   max(args.runs, 3), output_file, args.limit)
                 except TooSlow:
-                    big, error = None, f"stopped after {args.limit * 10:g} s"
+                    error = f"stopped after {args.limit * 10:g} s"
                 if error:
                     notes.append(f"korven at 10N failed: {error}")
                     failed = True
-                else:
-                    growth = big / seconds["korven"]
-            peers = [seconds[p] for p in columns[1:] if p in seconds and p not in slow]
+            peers = [seconds[p] for p, _ in PEERS if p in seconds and p not in slow]
             ratio = seconds["korven"] / min(peers) if peers and "korven" in seconds else None
+            over_c = (seconds["korven"] / seconds["C"]
+                      if "korven" in seconds and "C" in seconds and "C" not in slow else None)
             for name in slow:
                 seconds[name] = float("inf")
-            rows.append((workload, n, seconds, ratio, growth, peak, sums.get("korven", ""), notes))
+            rows.append((workload, n, seconds, ratio, over_c, growth, peak, sums.get("korven", ""), notes))
             print_progress(rows[-1], columns)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print()
     print_table(rows, columns, args.markdown, args.limit)
-    for workload, n, _, _, _, peak, _, _ in rows:
+    for workload, n, _, _, _, _, peak, _, _ in rows:
         if workload == "vars" and peak:
             print(f"vars: korven's peak resident memory is {peak * 1024 / n:.0f} bytes per variable")
     return 1 if failed else 0
@@ -234,7 +257,7 @@ def cell(value, digits=3, limit=None):
 
 
 def print_progress(row, columns):
-    workload, n, seconds, ratio, growth, peak, checksum, notes = row
+    workload, n, seconds, ratio, over_c, growth, peak, checksum, notes = row
     times = ", ".join(f"{c} {seconds[c]:.3f}" for c in columns
                       if c in seconds and seconds[c] != float("inf"))
     print(f"{workload} N={n}: {times}; checksum {checksum}", flush=True)
@@ -243,11 +266,13 @@ def print_progress(row, columns):
 
 
 def print_table(rows, columns, markdown, limit):
-    header = ["workload", "N"] + columns + ["korven/best", "growth N→10N", "korven peak MB"]
+    header = ["workload", "N"] + columns + ["korven/best", "korven/C", "growth N→10N",
+                                            "korven peak MB"]
     lines = []
-    for workload, n, seconds, ratio, growth, peak, _, _ in rows:
+    for workload, n, seconds, ratio, over_c, growth, peak, _, _ in rows:
         lines.append([workload, f"{n:,}"] + [cell(seconds.get(c), limit=limit) for c in columns]
-                     + [cell(ratio), cell(growth, 3), "-" if peak is None else f"{peak / 1024:.1f}"])
+                     + [cell(ratio), cell(over_c), cell(growth, 3),
+                        "-" if peak is None else f"{peak / 1024:.1f}"])
     if markdown:
         print("| " + " | ".join(header) + " |")
         print("|" + "---|" * len(header))
