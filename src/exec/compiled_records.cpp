@@ -134,7 +134,7 @@ bool compileRecord(const Statement& statement, CompiledRecord& record) {
     }
 }
 
-CompiledRecord* compiledFormOf(Statement& statement) {
+CompiledRecord* compileForm(Statement& statement) {
     if (!statement.ranBefore) {
         statement.ranBefore = true;
         return nullptr;
@@ -147,6 +147,16 @@ CompiledRecord* compiledFormOf(Statement& statement) {
                                                         : CompiledRecord::State::Refused;
     }
     return record.state == CompiledRecord::State::Compiled ? &record : nullptr;
+}
+
+CompiledRecord* compiledFormOf(Statement& statement) {
+    if (RecordForms* forms = statement.forms.forms.get()) {
+        CompiledRecord& record = forms->compiled;
+        if (record.state == CompiledRecord::State::Compiled && record.capitalized == statement.capitalized) {
+            return &record;
+        }
+    }
+    return compileForm(statement);
 }
 
 std::nullopt_t miss(CompiledRecord& record) {
@@ -213,7 +223,7 @@ std::optional<Flow> runSet(Interpreter& in, Statement& statement, CompiledRecord
     if (record.valueText) return runSetText(in, statement, record);
     std::optional<std::int32_t> value = record.expression->evaluate(in);
     if (!value) return miss(record);
-    Variable* target = record.variable.bind(in);
+    Variable* target = record.variable.bind(in.store);
     if (!target) return miss(record);
     record.missesInARow = 0;
 #ifdef KORVEN_CHECK_FAST_PATHS
@@ -248,12 +258,13 @@ bool passedLimit(std::int32_t value, std::int32_t limit, std::int32_t increment)
 }
 
 std::optional<Flow> runDoStep(Interpreter& in, Statement& step, CompiledRecord& record) {
-    Variable* control = record.variable.bind(in);
+    Variable* control = record.variable.bind(in.store);
     if (!control) return miss(record);
     record.missesInARow = 0;
     // Text that is no number counts from its leading digits.
-    std::int32_t current = numberStateOf(*control) == NumberState::Integer ? control->number
-                                                                          : toInteger(variableText(*control));
+    std::int32_t current = control->numberState == NumberState::Integer || numberStateOf(*control) == NumberState::Integer
+                              ? control->number
+                              : toInteger(variableText(*control));
     std::int32_t value = wrappingAdd(current, step.increment);
 #ifdef KORVEN_CHECK_FAST_PATHS
     std::string textual = std::to_string(wrappingAdd(toInteger(lookupVariable(in, step.text)), step.increment));

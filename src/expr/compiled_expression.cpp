@@ -175,7 +175,21 @@ private:
         if (depth > out.depth) out.depth = depth;
     }
 
-    void binary(CompiledStep step) { emit({step}, -1); }
+    // A number as the right operand is read from the step itself: in
+    // postfix order the right operand is the last step when that pushes a
+    // number.
+    void binary(CompiledStep step) {
+        std::vector<CompiledOperation>& operations = out.operations;
+        if (!operations.empty() && operations.back().step == CompiledStep::Number) {
+            CompiledOperation folded = operations.back();
+            folded.step = step;
+            folded.immediate = true;
+            operations.back() = folded;
+            --depth;
+            return;
+        }
+        emit({step}, -1);
+    }
 
     Level orLevel() {
         Level left = andLevel();
@@ -345,12 +359,11 @@ std::optional<CompiledExpression> CompiledExpression::compile(std::string_view t
 
 // ---- Running -----------------------------------------------------------
 
-Variable* BoundReference::bind(Interpreter& in) {
-    if (generation != in.store.generation) {
-        handle = findVisibleVariable(in.store, name);
-        generation = in.store.generation;
-    }
-    return handle ? handle->get() : nullptr;
+Variable* BoundReference::bind(Interpreter& in) { return bind(in.store); }
+
+void BoundReference::rebind(const VariableStore& store) {
+    handle = findVisibleVariable(store, name);
+    generation = store.generation;
 }
 
 namespace {
@@ -378,8 +391,11 @@ std::optional<StackValue> referenceValue(Interpreter& in, BoundReference& refere
         if (afterSign && codes.owedMaxcc < 0) return std::nullopt;
         return StackValue{codes.owedMaxcc, -1};
     }
-    Variable* variable = reference.bind(in);
-    if (!variable || numberStateOf(*variable) != NumberState::Integer) return std::nullopt;
+    Variable* variable = reference.bind(in.store);
+    if (!variable) return std::nullopt;
+    if (variable->numberState != NumberState::Integer && numberStateOf(*variable) != NumberState::Integer) {
+        return std::nullopt;
+    }
     // A number whose text is owed is written without leading zeros.
     if (variable->textOwed) {
         if (afterSign && variable->number < 0) return std::nullopt;
@@ -438,7 +454,9 @@ std::optional<std::int32_t> CompiledExpression::evaluate(Interpreter& in) {
         default:
             break;
         }
-        StackValue right = stack[--top];
+        StackValue right = operation.immediate
+                               ? StackValue{operation.number, static_cast<std::int8_t>(operation.leadsWithOne)}
+                               : stack[--top];
         StackValue& left = stack[top - 1];
         std::int32_t a = left.value;
         std::int32_t b = right.value;

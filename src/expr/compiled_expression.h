@@ -14,10 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "expr/variable_store.h"
+
 namespace korven {
 
 struct Interpreter;
-struct Variable;
 
 enum class CompiledStep : std::uint8_t {
     Number, Reference,
@@ -34,7 +35,10 @@ struct CompiledOperation {
     // Reference: whether a sign stands right before it, where a negative
     // value's own "-" would read as a second sign.
     bool afterSign = false;
-    std::int32_t number = 0;       // Number: its value
+    // A two-operand step whose right operand is the number below (with
+    // leadsWithOne), folded in from the Number step that would push it.
+    bool immediate = false;
+    std::int32_t number = 0;       // Number, or an immediate right operand: its value
     std::uint32_t reference = 0;   // Reference: index into references
 };
 
@@ -49,6 +53,13 @@ struct BoundReference {
 
     // The variable the name stands for now, or nullptr when there is none.
     Variable* bind(Interpreter& in);
+    Variable* bind(const VariableStore& store) {
+        if (generation != store.generation) rebind(store);
+        return handle ? handle->get() : nullptr;
+    }
+
+private:
+    void rebind(const VariableStore& store);
 };
 
 class CompiledExpression {
