@@ -231,6 +231,24 @@ Flow runRecord(Interpreter& in, Statement& statement) {
     return dispatch(in, statement, scan);
 }
 
+// A jump or a landing of the loader's block structure: the record after
+// it, or nullopt for any other record. They run nothing, write nothing and
+// leave LASTCC alone; an attention waits for the statement they lead to.
+std::optional<StatementIndex> passJoint(Interpreter& in, StatementIndex position) {
+    const Statement& statement = in.statement(position);
+    switch (statement.type) {
+    case StatementType::Jump:
+        in.exec.currentStatement = position;
+        return statement.target;
+    case StatementType::Landing:
+    case StatementType::IfMarker:
+        in.exec.currentStatement = position;
+        return statement.next;
+    default:
+        return std::nullopt;
+    }
+}
+
 // Runs one record; gives the record to run next (noStatement: the run ends).
 StatementIndex runStatement(Interpreter& in, StatementIndex position) {
     in.exec.errorPosition = ErrorPosition::CurrentStatement;
@@ -291,6 +309,11 @@ int runScript(Interpreter& in, StatementIndex start) {
     // so an ERROR routine sees the error's code.
     bool runsAtOnce = false;
     while (position < in.script.statementList.size() && !pastStepLimit(in)) {
+        if (std::optional<StatementIndex> joined = passJoint(in, position)) {
+            position = *joined;
+            runsAtOnce = false;
+            continue;
+        }
         // The statement before has completed: an attention or a request
         // to end takes effect here, never inside a statement.
         if (in.platform.signalPending() || in.exec.attentionPending) {

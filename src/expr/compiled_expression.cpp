@@ -435,54 +435,89 @@ bool orderHolds(CompiledStep step, std::int32_t a, std::int32_t b) {
 std::optional<std::int32_t> CompiledExpression::evaluate(Interpreter& in) {
     std::array<StackValue, ExpressionCompiler::maxDepth> stack;
     std::size_t top = 0;
+    // Each two-operand step takes its right operand off the stack (or from
+    // itself) and writes its result over the left one.
+    auto right = [&](const CompiledOperation& operation) {
+        return operation.immediate ? StackValue{operation.number, static_cast<std::int8_t>(operation.leadsWithOne)}
+                                   : stack[--top];
+    };
+    auto number = [](std::int32_t value) { return static_cast<std::uint32_t>(value); };
     for (const CompiledOperation& operation : operations) {
         switch (operation.step) {
         case CompiledStep::Number:
             stack[top++] = {operation.number, static_cast<std::int8_t>(operation.leadsWithOne)};
-            continue;
+            break;
         case CompiledStep::Reference: {
             std::optional<StackValue> value = referenceValue(in, references[operation.reference], operation.afterSign);
             if (!value) return std::nullopt;
             stack[top++] = *value;
-            continue;
-        }
-        case CompiledStep::Negate:
-            stack[top - 1] = {wrapped(0u - static_cast<std::uint32_t>(stack[top - 1].value)), -1};
-            continue;
-        case CompiledStep::Keep:
-            continue;
-        default:
             break;
         }
-        StackValue right = operation.immediate
-                               ? StackValue{operation.number, static_cast<std::int8_t>(operation.leadsWithOne)}
-                               : stack[--top];
-        StackValue& left = stack[top - 1];
-        std::int32_t a = left.value;
-        std::int32_t b = right.value;
-        auto ua = static_cast<std::uint32_t>(a);
-        auto ub = static_cast<std::uint32_t>(b);
-        std::int32_t result;
-        switch (operation.step) {
-        case CompiledStep::Add: result = wrapped(ua + ub); break;
-        case CompiledStep::Subtract: result = wrapped(ua - ub); break;
-        case CompiledStep::Multiply: result = wrapped(ua * ub); break;
-        case CompiledStep::Power: result = b <= 0 ? 1 : wrapped(power(ua, b)); break;
+        case CompiledStep::Negate:
+            stack[top - 1] = {wrapped(0u - number(stack[top - 1].value)), -1};
+            break;
+        case CompiledStep::Keep:
+            break;
+        case CompiledStep::Add: {
+            std::int32_t b = right(operation).value;
+            stack[top - 1] = {wrapped(number(stack[top - 1].value) + number(b)), -1};
+            break;
+        }
+        case CompiledStep::Subtract: {
+            std::int32_t b = right(operation).value;
+            stack[top - 1] = {wrapped(number(stack[top - 1].value) - number(b)), -1};
+            break;
+        }
+        case CompiledStep::Multiply: {
+            std::int32_t b = right(operation).value;
+            stack[top - 1] = {wrapped(number(stack[top - 1].value) * number(b)), -1};
+            break;
+        }
+        case CompiledStep::Power: {
+            std::int32_t b = right(operation).value;
+            std::int32_t a = stack[top - 1].value;
+            stack[top - 1] = {b <= 0 ? 1 : wrapped(power(number(a), b)), -1};
+            break;
+        }
         case CompiledStep::Divide:
-        case CompiledStep::Remainder:
+        case CompiledStep::Remainder: {
+            std::int32_t b = right(operation).value;
+            std::int32_t a = stack[top - 1].value;
+            bool divide = operation.step == CompiledStep::Divide;
+            std::int32_t result;
             // The textual path raises the division by zero.
             if (b == 0) return std::nullopt;
             if (b == -1) {
-                result = operation.step == CompiledStep::Divide ? wrapped(0u - ua) : 0;
+                result = divide ? wrapped(0u - number(a)) : 0;
             } else {
-                result = operation.step == CompiledStep::Divide ? a / b : a % b;
+                result = divide ? a / b : a % b;
             }
+            stack[top - 1] = {result, -1};
             break;
-        case CompiledStep::And: result = leadsWithOne(left) && leadsWithOne(right); break;
-        case CompiledStep::Or: result = leadsWithOne(left) || leadsWithOne(right); break;
-        default: result = orderHolds(operation.step, a, b); break;
         }
-        left = {result, -1};
+        case CompiledStep::And: {
+            StackValue b = right(operation);
+            stack[top - 1] = {leadsWithOne(stack[top - 1]) && leadsWithOne(b), -1};
+            break;
+        }
+        case CompiledStep::Or: {
+            StackValue b = right(operation);
+            stack[top - 1] = {leadsWithOne(stack[top - 1]) || leadsWithOne(b), -1};
+            break;
+        }
+        case CompiledStep::Equal:
+        case CompiledStep::Greater:
+        case CompiledStep::Less:
+        case CompiledStep::GreaterEqual:
+        case CompiledStep::LessEqual:
+        case CompiledStep::NotEqual:
+        case CompiledStep::NotGreater:
+        case CompiledStep::NotLess: {
+            std::int32_t b = right(operation).value;
+            stack[top - 1] = {orderHolds(operation.step, stack[top - 1].value, b), -1};
+            break;
+        }
+        }
     }
     return stack[0].value;
 }

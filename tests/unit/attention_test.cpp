@@ -75,6 +75,10 @@ TEST(Attention, BetweenStatements) {
         {"the routine takes effect when its ATTN statement runs",
          {{"main.krv", "WRITE FIRST\nATTN WRITE CAUGHT\nWRITE SECOND\n"}}, {{"FIRST"}},
          "FIRST\nAttention\n", 130},
+        {"after the last statement of a clause, the routine returns into the rest of the loop",
+         {{"main.krv", "ATTN WRITE CAUGHT\nSET I = 0\nDO WHILE &I < 3\n  SET I = &I + 1\n"
+                       "  IF &I = 2 THEN WRITE TICK &I\n  ELSE WRITE TOCK &I\nEND\nWRITE DONE\n"}},
+         {{"TICK 2"}}, "TOCK 1\nTICK 2\nCAUGHT\nTOCK 3\nDONE\n", 0},
         {"CONLIST shows the entry into the routine",
          {{"main.krv", "CONTROL CONLIST\nATTN WRITE CAUGHT\nWRITE ONE\nWRITE TWO\n"}}, {{"ONE"}},
          "WRITE ONE\nONE\nATTN\nWRITE CAUGHT\nCAUGHT\nWRITE TWO\nTWO\n", 0},
