@@ -368,6 +368,62 @@ void BoundReference::rebind(const VariableStore& store) {
 
 namespace {
 
+// The NAME of a value that is exactly "&NAME", NAME a name the next pass
+// would take whole and look up as a stored variable; empty otherwise.
+std::string_view chainedName(std::string_view value) {
+    if (value.size() < 2 || value[0] != '&' || !isNameStart(value[1])) return {};
+    for (char c : value.substr(2)) {
+        if (!isNameChar(c)) return {};
+    }
+    std::string_view name = value.substr(1);
+    if (findSystemVariable(name) || findBuiltinFunction(name)) return {};
+    // The texts owed to lastcc and maxcc are the textual path's to settle.
+    if (equalsIgnoreCase(name, "lastcc") || equalsIgnoreCase(name, "maxcc")) return {};
+    return name;
+}
+
+Variable* visibleVariable(Interpreter& in, std::string_view name) {
+    const auto* handle = findVisibleVariable(in.store, name);
+    return handle ? handle->get() : nullptr;
+}
+
+}  // namespace
+
+bool BoundReference::followChain(Interpreter& in, Variable& first, Variable*& end) {
+    Variable* current = &first;
+    // Pass 1 inserted first's value; each link needs one pass more.
+    for (int pass = 1;; ++pass) {
+        std::string_view value = valueText(*current);
+        if (value.empty() || value[0] != '&') {
+            end = current;
+            return true;
+        }
+        if (pass >= in.exec.scanLimit) return false;
+        std::string_view name = chainedName(value);
+        if (name.empty()) return false;
+        Variable* next;
+        if (current == &first) {
+            // The first link is looked up once while its name and the
+            // store's names stay as they were.
+            if (chainGeneration != in.store.generation || !equalsIgnoreCase(chainName, name)) {
+                chainName.assign(name);
+                chainTarget = visibleVariable(in, name);
+                chainGeneration = in.store.generation;
+            }
+            next = chainTarget;
+        } else {
+            next = visibleVariable(in, name);
+        }
+        if (!next || !next->hasValue) {
+            end = nullptr;
+            return true;
+        }
+        current = next;
+    }
+}
+
+namespace {
+
 struct StackValue {
     std::int32_t value;
     // -1: a computed number, whose leading digit is worked out when AND or
@@ -393,7 +449,11 @@ std::optional<StackValue> referenceValue(Interpreter& in, BoundReference& refere
     }
     Variable* variable = reference.bind(in.store);
     if (!variable) return std::nullopt;
-    if (variable->numberState != NumberState::Integer && numberStateOf(*variable) != NumberState::Integer) {
+    // A reference stands between separators, so a chained name cannot
+    // take in the text after it.
+    if (variable->numberState != NumberState::Integer && numberStateOf(*variable) != NumberState::Integer &&
+        (!reference.followChain(in, *variable, variable) || !variable ||
+         numberStateOf(*variable) != NumberState::Integer)) {
         return std::nullopt;
     }
     // A number whose text is owed is written without leading zeros.

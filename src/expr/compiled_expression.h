@@ -58,8 +58,23 @@ struct BoundReference {
         return handle ? handle->get() : nullptr;
     }
 
+    // A value that is exactly "&NAME", NAME a plain variable, is scanned
+    // again by the next pass, which inserts NAME's value, and so on while
+    // passes remain. Follows that chain from first, whose value begins with
+    // "&", to the variable whose value the passes leave in the text (nullptr
+    // when that one is unset: the empty text). False where the chain takes
+    // another shape or needs more passes than SYSSCAN allows; the caller
+    // then takes the textual path. The text after the reference must be
+    // one that cannot join the inserted name, which the caller checks.
+    bool followChain(Interpreter& in, Variable& first, Variable*& end);
+
 private:
     void rebind(const VariableStore& store);
+
+    // The first link of the last chain followed, found under chainGeneration.
+    std::string chainName;
+    Variable* chainTarget = nullptr;
+    std::uint64_t chainGeneration = ~std::uint64_t{0};
 };
 
 class CompiledExpression {

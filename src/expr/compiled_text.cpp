@@ -34,6 +34,10 @@ std::size_t nameEnd(std::string_view text, std::size_t start) {
     return end;
 }
 
+// Whether text put right after a name would be read as part of it, or as
+// the period that ends it.
+bool joinsName(std::string_view text) { return !text.empty() && (isNameChar(text[0]) || text[0] == '.'); }
+
 std::string_view codeText(std::int16_t code, char (&digits)[8]) {
     auto written = std::to_chars(digits, digits + sizeof digits, code);
     return std::string_view(digits, static_cast<std::size_t>(written.ptr - digits));
@@ -98,17 +102,23 @@ std::optional<CompiledText> CompiledText::compile(std::string_view text, Evaluat
     if (verbatim && (literalAmpersands || (evaluate == Evaluate::Yes && compiled.pieces.size() != 1))) {
         return std::nullopt;
     }
+    compiled.verbatimPieces = verbatim;
     return compiled;
 }
 
 bool CompiledText::substitute(Interpreter& in, std::string& out) {
     out.clear();
     bool literalAmpersands = false;
+    // Set after a value inserted in place of "&NAME": the next pass would
+    // read a name character or a period that followed into that name.
+    bool nameMayGrow = false;
     for (const Piece& piece : pieces) {
         // The same bound as the textual passes: a value that doubles at
         // every run must not take all memory.
         if (out.size() > maxSubstitutedSize) raiseCondition(in, 16, Message::NotEnoughMemory);
         if (piece.reference < 0) {
+            if (nameMayGrow && joinsName(piece.literal)) return false;
+            nameMayGrow = false;
             out += piece.literal;
             literalAmpersands = literalAmpersands || piece.literal.find(literalAmpersand) != std::string::npos;
             continue;
@@ -127,6 +137,20 @@ bool CompiledText::substitute(Interpreter& in, std::string& out) {
         if (piece.verbatim) {
             out += value;
             continue;
+        }
+        if (!value.empty() && value[0] == '&' && !verbatimPieces) {
+            // A value "&NAME" (or a chain of them) ends, once the passes
+            // after this one have run, as the value of the last link. Two
+            // chains side by side could meet at a pass between, the one's
+            // name beside the other's value: left to the textual path.
+            Variable* first = reference.bind(in);
+            Variable* end = nullptr;
+            if (nameMayGrow || !reference.followChain(in, *first, end)) return false;
+            value = end ? valueText(*end) : std::string_view();
+            nameMayGrow = true;
+        } else if (nameMayGrow && !value.empty()) {
+            if (joinsName(value)) return false;
+            nameMayGrow = false;
         }
         for (char c : value) {
             if (c == '&' || isSpecialByte(c)) return false;

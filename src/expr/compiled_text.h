@@ -2,9 +2,10 @@
 // A text of literal runs and variable references compiled once from a
 // statement's text: what substituting it gives while no value inserted
 // holds an "&" or a byte 0xFD to 0xFF (nothing for a second pass to do,
-// nothing marked) and, where evaluation is asked for, while the text
-// that comes out does not look like an expression. &NRSTR(&NAME) inserts
-// its value as it is, whatever it holds.
+// nothing marked) but for a value that is exactly "&NAME", which the next
+// passes replace by NAME's value, and, where evaluation is asked for,
+// while the text that comes out does not look like an expression.
+// &NRSTR(&NAME) inserts its value as it is, whatever it holds.
 
 #include <optional>
 #include <string>
@@ -40,6 +41,9 @@ private:
     std::vector<Piece> pieces;
     std::vector<BoundReference> references;
     Evaluate evaluate = Evaluate::No;
+    // Whether a piece is &NRSTR(&NAME): values "&NAME" beside it are left
+    // to the textual path.
+    bool verbatimPieces = false;
 };
 
 }  // namespace korven
