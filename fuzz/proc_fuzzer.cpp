@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     korven::Statement proc;
     proc.type = korven::StatementType::Proc;
     proc.number = 1;
-    proc.text = "PROC " + declaration;
+    proc.text = in.script.texts.keep("PROC " + declaration);
     proc.setMode((switches & 2) ? korven::ProcMode::ScriptParameters : korven::ProcMode::Procedure);
     if (!in.options.asis) {
         for (char& c : proc.text) c = korven::toUpperAscii(c);

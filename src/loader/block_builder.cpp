@@ -57,7 +57,7 @@ constexpr int whileWord = 0, untilWord = 1, toWord = 0, byWord = 1;
 StatementIndex Builder::appendTest(StatementType type, std::string_view word, std::string_view condition) {
     std::string text(word);
     text += condition;
-    return append(type, std::move(text));
+    return append(type, text);
 }
 
 // An IF construct inside a body is complete when the body ends, and a WHEN
@@ -125,7 +125,7 @@ bool Builder::appendLoopHead(StatementContext& statement, LoopHead& head) {
     std::string_view control = loopText.substr(0, headEnd(loopText, cuts));
     Tokenizer scan(control);
     scan.nextToken();
-    std::string variable(scan.tokenText);
+    std::string_view variable = scan.tokenText;
     // One word that ends the text is a loop without a count (DO FOREVER);
     // anything after it makes the DO iterative.
     if (scan.cursor() < control.size()) {
@@ -148,8 +148,8 @@ bool Builder::appendLoopHead(StatementContext& statement, LoopHead& head) {
             return false;
         }
         StatementIndex setup = append(StatementType::DoIteration);
-        setLoopValueTexts(record(setup), from, *to, by.value_or(""), by.has_value());
-        head.step = append(StatementType::DoIteration, std::move(variable));
+        setLoopValueTexts(record(setup), recordText(from), *to, by.value_or(""), by.has_value());
+        head.step = append(StatementType::DoIteration, variable);
     }
     if (whileText) head.whileTest = appendTest(StatementType::WhileTest, "WHILE ", *whileText);
     return true;

@@ -107,10 +107,13 @@ void forEachLine(std::string_view bytes, Visit visit) {
     }
 }
 
-void appendWithoutCarriageReturns(std::string& out, std::string_view text) {
+// Writes text without its carriage returns at out, which is never after
+// text's start.
+char* putWithoutCarriageReturns(char* out, std::string_view text) {
     for (char c : text) {
-        if (c != '\r') out.push_back(c);
+        if (c != '\r') *out++ = c;
     }
+    return out;
 }
 
 }  // namespace
@@ -128,23 +131,24 @@ bool looksFixedFormat(std::string_view bytes) {
     return fixed && sequenceSeen;
 }
 
-std::string withoutSequenceColumns(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    forEachLine(bytes, [&](std::string_view line, bool ended) {
+void removeSequenceColumns(std::string& text, std::size_t start) {
+    // Every line is written over where it was read, never after it, so the
+    // lines still to read are left as they are.
+    char* out = text.data() + start;
+    forEachLine(std::string_view(text).substr(start), [&](std::string_view line, bool ended) {
         Columns columns = columnsOf(line);
-        std::string_view text = line.substr(0, columns.tailStart);
+        std::string_view kept = line.substr(0, columns.tailStart);
         std::string_view beyond = line.substr(columns.tailEnd);
         // The blanks that pad a record up to its sequence field are no text.
         if (columns.tailStart < line.size() && beyond.empty()) {
-            while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+            while (!kept.empty() && isBlank(kept.back())) kept.remove_suffix(1);
         }
-        appendWithoutCarriageReturns(out, text);
-        appendWithoutCarriageReturns(out, beyond);
-        if (ended) out.push_back('\n');
+        out = putWithoutCarriageReturns(out, kept);
+        out = putWithoutCarriageReturns(out, beyond);
+        if (ended) *out++ = '\n';
         return true;
     });
-    return out;
+    text.resize(static_cast<std::size_t>(out - text.data()));
 }
 
 }  // namespace korven

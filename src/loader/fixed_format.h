@@ -17,8 +17,8 @@ namespace korven {
 // free-form script's one long line may end in digits by chance.
 bool looksFixedFormat(std::string_view bytes);
 
-// The script with columns 73 to 80 of every line taken out (carriage
-// returns dropped, the end-of-file byte 0x1A ending it).
-std::string withoutSequenceColumns(std::string_view bytes);
+// Takes columns 73 to 80 out of every line of text from start on, in place
+// (carriage returns dropped, the end-of-file byte 0x1A ending the text).
+void removeSequenceColumns(std::string& text, std::size_t start = 0);
 
 }  // namespace korven

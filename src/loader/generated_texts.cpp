@@ -15,8 +15,7 @@ RecordPieces& piecesOf(Statement& record) {
 
 }  // namespace
 
-void setLoopValueTexts(Statement& setup, std::string_view from, std::string_view to, std::string_view by,
-                       bool hasBy) {
+void setLoopValueTexts(Statement& setup, RecordText from, std::string_view to, std::string_view by, bool hasBy) {
     setup.text = from;
     RecordPieces& pieces = piecesOf(setup);
     pieces.to = to;
@@ -35,7 +34,7 @@ LoopValueTexts loopValueTexts(const Statement& setup) {
     return texts;
 }
 
-void setWhenTestTexts(Statement& test, std::string_view condition, std::string_view subject) {
+void setWhenTestTexts(Statement& test, RecordText condition, std::string_view subject) {
     test.text = condition;
     piecesOf(test).subject = subject;
 }

@@ -17,8 +17,7 @@ struct LoopValueTexts {
     bool hasBy = false;
 };
 LoopValueTexts loopValueTexts(const Statement& setup);
-void setLoopValueTexts(Statement& setup, std::string_view from, std::string_view to, std::string_view by,
-                       bool hasBy);
+void setLoopValueTexts(Statement& setup, RecordText from, std::string_view to, std::string_view by, bool hasBy);
 
 // WhenTest record: the test between the parentheses, and the SELECT's
 // subject (value form only).
@@ -27,7 +26,7 @@ struct WhenTestTexts {
     std::string_view subject;
 };
 WhenTestTexts whenTestTexts(const Statement& test);
-void setWhenTestTexts(Statement& test, std::string_view condition, std::string_view subject);
+void setWhenTestTexts(Statement& test, RecordText condition, std::string_view subject);
 
 // Upper-cases the pieces a record carries besides its text.
 void capitalizePieces(Statement& record);

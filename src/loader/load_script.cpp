@@ -50,30 +50,29 @@ bool readsAsFixedFormat(Interpreter& in, std::string_view bytes) {
 // A byte-order mark some editors write is no statement. A first line
 // "#!/usr/bin/env korven" lets the script be run as a program; it reads as
 // an empty line, keeping its line feed so that the lines below keep their
-// numbers.
-std::string_view withoutPreamble(std::string_view bytes) {
+// numbers. Gives where the statements start.
+std::size_t preambleLength(std::string_view bytes) {
     constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-    if (bytes.substr(0, byteOrderMark.size()) == byteOrderMark) bytes.remove_prefix(byteOrderMark.size());
-    if (bytes.substr(0, 2) == "#!") bytes.remove_prefix(std::min(bytes.find('\n'), bytes.size()));
-    return bytes;
+    std::size_t start = bytes.starts_with(byteOrderMark) ? byteOrderMark.size() : 0;
+    if (bytes.substr(start, 2) == "#!") start = std::min(bytes.find('\n', start), bytes.size());
+    return start;
 }
 
-}  // namespace
-
-bool loadScriptText(Interpreter& in, std::string_view bytes) {
-    bytes = withoutPreamble(bytes);
-    std::string cut;
-    if (readsAsFixedFormat(in, bytes)) {
-        cut = withoutSequenceColumns(bytes);
-        bytes = cut;
+// Loads the script from its own bytes, which become the text its records
+// view.
+bool loadSource(Interpreter& in, std::string bytes) {
+    std::string& source = in.script.texts.adoptSource(std::move(bytes));
+    std::size_t start = preambleLength(source);
+    if (readsAsFixedFormat(in, std::string_view(source).substr(start))) {
+        removeSequenceColumns(source, start);
         in.script.fixedFormat = true;
     }
     // Most statements are one line and an IF makes a few records more: room
     // for twice the lines saves copying the records as the list grows.
     std::size_t lines = 0;
-    for (std::size_t at = bytes.find('\n'); at != std::string_view::npos; at = bytes.find('\n', at + 1)) ++lines;
+    for (std::size_t at = source.find('\n', start); at != std::string::npos; at = source.find('\n', at + 1)) ++lines;
     in.script.statementList.reserve(2 * lines + 8);
-    loading::Builder builder(in, bytes);
+    loading::Builder builder(in, source, start);
     builder.loadAll();
     if (!builder.nestingExhausted()) {
         reportUnpaired(in, "DO", in.loader.unclosedDo);
@@ -83,10 +82,14 @@ bool loadScriptText(Interpreter& in, std::string_view bytes) {
     return !in.loader.loadFailed;
 }
 
+}  // namespace
+
+bool loadScriptText(Interpreter& in, std::string_view bytes) { return loadSource(in, std::string(bytes)); }
+
 namespace {
 
-int loadPrepared(Interpreter& in, std::string_view bytes) {
-    if (loadScriptText(in, bytes)) return 0;
+int loadPrepared(Interpreter& in, std::string bytes) {
+    if (loadSource(in, std::move(bytes))) return 0;
     printShortMessage(in, Message::ExecutionTerminated);
     return loadFailedCode;
 }
@@ -102,12 +105,12 @@ int loadScript(Interpreter& in, const std::string& name) {
         in.write("Cannot open " + name + "\n" + in.platform.openFailureReason(path ? *path : name) + "\n");
         return loadFailedCode;
     }
-    return loadPrepared(in, *bytes);
+    return loadPrepared(in, std::move(*bytes));
 }
 
 int loadScriptBytes(Interpreter& in, std::string_view bytes) {
     resetForLoad(in);
-    return loadPrepared(in, bytes);
+    return loadPrepared(in, std::string(bytes));
 }
 
 }  // namespace korven

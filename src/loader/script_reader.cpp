@@ -1,5 +1,7 @@
 #include "loader/script_reader.h"
 
+#include <cstring>
+
 #include "text/char_classes.h"
 #include "text/tokenizer.h"
 
@@ -28,7 +30,7 @@ constexpr PlainBytes plainBytes{};
 int ScriptReader::get() {
     for (;;) {
         lastStart = position;
-        if (position >= bytes.size()) return endOfFile;
+        if (position >= size) return endOfFile;
         auto byte = static_cast<unsigned char>(bytes[position]);
         // 0x1A ends the file even mid-line; the position stays on it so that
         // every later read meets the end again.
@@ -73,13 +75,11 @@ bool opensQuotingCall(std::string_view text) {
 }
 
 // c, a plain byte just read, and the plain bytes after it go to the
-// statement in one append; last becomes the last of them that is no blank.
+// statement in one move; last becomes the last of them that is no blank.
 // Gives the byte after them, as the loop below would read it.
-int ScriptReader::copyPlainRun(std::string& statement, int c, int& last) {
+int ScriptReader::copyPlainRun(int c, int& last) {
     std::size_t end = position;
-    while (end < bytes.size() && plainBytes.plain[static_cast<unsigned char>(bytes[end])]) ++end;
-    statement.push_back(static_cast<char>(c));
-    statement.append(bytes, position, end - position);
+    while (end < size && plainBytes.plain[static_cast<unsigned char>(bytes[end])]) ++end;
     if (!isBlankByte(c)) last = c;
     for (std::size_t at = end; at > position; --at) {
         if (!isBlank(bytes[at - 1])) {
@@ -87,13 +87,17 @@ int ScriptReader::copyPlainRun(std::string& statement, int c, int& last) {
             break;
         }
     }
+    put(static_cast<char>(c));
+    // The run moves down over bytes already read, or stays where it is.
+    std::memmove(bytes + written, bytes + position, end - position);
+    written += end - position;
     position = end;
     int next = get();
     return next == endOfFile ? '\n' : next;
 }
 
-bool ScriptReader::readStatement(std::string& statement) {
-    statement.clear();
+bool ScriptReader::readStatement(std::string_view& statement) {
+    statementStart = written;
     // The last non-blank byte of the physical line outside comments decides
     // continuation. Starting as "+" skips blank lines and leading blanks.
     int last = '+';
@@ -106,25 +110,24 @@ bool ScriptReader::readStatement(std::string& statement) {
         last = ' ';
         // Inside the parentheses of &STR(...) or &NRSTR(...) on this line a
         // "/*" is data: scripts write JCL comment cards as &STR(//*).
-        std::size_t lineStart = statement.size();
+        std::size_t lineStart = written;
         std::size_t quotingDepth = 0;
-        if (std::size_t end = bytes.find('\n', position); end != std::string_view::npos) {
-            statement.reserve(statement.size() + (end - position) + 1);
-        }
         while (c != '\n') {
             if (plainBytes.plain[c]) {
-                c = copyPlainRun(statement, c, last);
+                c = copyPlainRun(c, last);
                 continue;
             }
-            statement.push_back(static_cast<char>(c));
+            put(static_cast<char>(c));
             if (c == '(') {
-                if (quotingDepth > 0 || opensQuotingCall(std::string_view(statement).substr(lineStart))) ++quotingDepth;
+                if (quotingDepth > 0 || opensQuotingCall(std::string_view(bytes + lineStart, written - lineStart))) {
+                    ++quotingDepth;
+                }
             } else if (c == ')' && quotingDepth > 0) {
                 --quotingDepth;
             } else if (c == '/' && quotingDepth == 0) {
                 int following = get();
                 if (following == '*') {
-                    statement.pop_back();
+                    --written;
                     c = skipComment();
                 } else {
                     unget();
@@ -137,11 +140,14 @@ bool ScriptReader::readStatement(std::string& statement) {
                 if (c == endOfFile) c = '\n';
             }
         }
-        if (last != '+' && last != '-') return true;
+        if (last != '+' && last != '-') {
+            statement = gathered();
+            return true;
+        }
         // Drop the continuation character with the blanks after it; the
         // blanks written before it stay.
-        while (!statement.empty() && isBlank(statement.back())) statement.pop_back();
-        if (!statement.empty()) statement.pop_back();
+        while (written > statementStart && isBlank(bytes[written - 1])) --written;
+        if (written > statementStart) --written;
     }
 }
 

@@ -93,7 +93,7 @@ Builder::Next Builder::beginAlternative(LoadFrame& loading) {
     StatementIndex test = noStatement;
     if (statement.type == StatementType::When) {
         test = append(StatementType::WhenTest);
-        setWhenTestTexts(record(test), statement.whenTest, frame.subject);
+        setWhenTestTexts(record(test), recordText(statement.whenTest), frame.subject);
         record(test).setMode(frame.subject.empty() ? WhenMode::Condition : WhenMode::Value);
         frame.pendingTest = test;
     } else {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "loader/script_texts.h"
 #include "text/name_index.h"
 
 namespace korven {
@@ -115,8 +116,7 @@ struct Statement {
     std::int32_t increment = 0;   // step record: BY value of the running loop
     std::int32_t number = 0;      // statement number current at creation
     StatementType type = StatementType::Command;
-    std::string text;
-    RecordPiecesHandle extra;
+    char modeDigit = '0';
     // Set once the text has been converted to upper case in place.
     bool capitalized = false;
     // Set at the first run of a record that may be compiled: only a record
@@ -124,9 +124,10 @@ struct Statement {
     bool ranBefore = false;
     // The END of a procedure body, which the loader makes its RETURN.
     bool closesProcedure = false;
+    // Held by the script's texts.
+    RecordText text;
+    RecordPiecesHandle extra;
     RecordFormsHandle forms;
-
-    char modeDigit = '0';
 
     template <typename Mode>
     Mode mode() const {
@@ -148,6 +149,7 @@ struct Script {
     StatementIndex head = noStatement;
     std::vector<Label> labelList;            // order of definition
     NameIndex<std::size_t> labelIndex;       // position in labelList
+    ScriptTexts texts;                       // what the records' texts view
     std::string invokedName;                 // the name the script was run by
     bool fixedFormat = false;                // read with columns 73 to 80 cut away
 

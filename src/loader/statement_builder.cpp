@@ -1,5 +1,7 @@
 #include "loader/statement_builder.h"
 
+#include <functional>
+
 #include "conditions/conditions.h"
 #include "interpreter.h"
 #include "loader/keywords.h"
@@ -23,20 +25,33 @@ bool Builder::tailIs(StatementType type) const {
 
 // Records are appended in list order, so an index is also the position in
 // the chain and next is always the index that follows.
-StatementIndex Builder::append(StatementType type, std::string text) {
+StatementIndex Builder::append(StatementType type, std::string_view text) {
     auto& list = in.script.statementList;
     StatementIndex index = list.size();
+    RecordText ownText = recordText(text);
     Statement& added = list.emplace_back();
     added.type = type;
-    added.text = std::move(text);
+    added.text = ownText;
     added.number = in.loader.statementCounter;
     if (index > 0) list[index - 1].next = index;
     else in.script.head = index;
     return index;
 }
 
+// Statements are read one after another into the source, and a record
+// views the text of its statement from where the last view ended: an IF's
+// text ends before its THEN clause. A clause inside the text of the record
+// that holds it (ERROR, ATTN, WHEN, OTHERWISE) gets a copy, so that upper-
+// casing one record in place leaves the other as it was.
+RecordText Builder::recordText(std::string_view text) {
+    ScriptTexts& texts = in.script.texts;
+    if (!texts.holdsInSource(text) || std::less<const char*>{}(text.data(), viewedEnd)) return texts.keep(text);
+    viewedEnd = text.data() + text.size();
+    return texts.viewOfSource(text);
+}
+
 StatementIndex Builder::appendOwn(StatementContext& statement) {
-    std::string text;
+    std::string_view text;
     switch (statement.type) {
     case StatementType::If:
         text = statement.line.substr(statement.textStart, statement.thenStart - statement.textStart);
@@ -48,7 +63,7 @@ StatementIndex Builder::appendOwn(StatementContext& statement) {
         text = statement.text();
         break;
     }
-    statement.own = append(statement.type, std::move(text));
+    statement.own = append(statement.type, text);
     for (std::size_t label : waitingLabels) in.script.labelList[label].statement = statement.own;
     waitingLabels.clear();
     return statement.own;
@@ -92,12 +107,10 @@ void reportAtStatement(Interpreter& in, std::int32_t number, std::string_view wh
 // ---- Reading -------------------------------------------------------------
 
 LoadFrame& FrameStack::push() {
-    if (depth == frames.size()) frames.push_back(std::make_unique<Slot>());
-    Slot& slot = *frames[depth++];
-    slot.frame = LoadFrame{};
-    slot.buffer.clear();
-    slot.frame.buffer = &slot.buffer;
-    return slot.frame;
+    if (depth == frames.size()) frames.push_back(std::make_unique<LoadFrame>());
+    LoadFrame& frame = *frames[depth++];
+    frame = LoadFrame{};
+    return frame;
 }
 
 void Builder::loadAll() {
@@ -141,11 +154,10 @@ std::optional<bool> Builder::open(const LoadRequest& request) {
     LoadFrame& frame = frames.push();
     std::string_view line = request.clause;
     if (request.source == Source::File) {
-        if (!reader.readStatement(*frame.buffer)) {
+        if (!reader.readStatement(line)) {
             frames.pop();
             return false;
         }
-        line = *frame.buffer;
         // Every reader of a statement's text stops at a NUL byte, so the
         // rest would vanish unseen: such a statement is refused instead.
         if (line.find('\0') != std::string_view::npos) {

@@ -75,7 +75,6 @@ enum class Resume : std::uint8_t {
 // One statement being loaded, with what its construct keeps while the
 // statements inside it load.
 struct LoadFrame {
-    std::string* buffer = nullptr;   // the statement as read from the file
     StatementContext statement;
     Resume resume = Resume::Start;
     // IF
@@ -102,30 +101,26 @@ struct SelectFrame {
 
 // The frames of the statements being loaded, innermost last. A frame keeps
 // its place while it is on the stack, since the frames above it view its
-// texts; a frame taken off is kept, read buffer and all, for the next
-// statement, so that loading statement after statement allocates none.
+// texts; a frame taken off is kept for the next statement, so that loading
+// statement after statement allocates none.
 class FrameStack {
 public:
     bool empty() const { return depth == 0; }
     std::size_t size() const { return depth; }
-    LoadFrame& back() { return frames[depth - 1]->frame; }
+    LoadFrame& back() { return *frames[depth - 1]; }
     LoadFrame& push();
     void pop() { --depth; }
 
 private:
-    // The read buffer lives beside the frame, so that a frame is emptied
-    // for its next statement with one plain assignment.
-    struct Slot {
-        LoadFrame frame;
-        std::string buffer;
-    };
-    std::vector<std::unique_ptr<Slot>> frames;
+    std::vector<std::unique_ptr<LoadFrame>> frames;
     std::size_t depth = 0;
 };
 
 class Builder {
 public:
-    Builder(Interpreter& in, std::string_view bytes) : in(in), reader(bytes) {}
+    // Loads the script whose bytes, from start on, are the source of the
+    // script's texts.
+    Builder(Interpreter& in, std::string& source, std::size_t start) : in(in), reader(source, start) {}
 
     // Loads every statement of the file.
     void loadAll();
@@ -154,7 +149,10 @@ private:
     bool takeLabel(StatementContext& statement, std::string_view name);
 
     // Records.
-    StatementIndex append(StatementType type, std::string text = {});
+    StatementIndex append(StatementType type, std::string_view text = {});
+    // The record text for text: a view of the source where no record views
+    // those bytes yet, else a copy.
+    RecordText recordText(std::string_view text);
     StatementIndex appendOwn(StatementContext& statement);
     // A WHILE or UNTIL test: the word, then the condition as written.
     StatementIndex appendTest(StatementType type, std::string_view word, std::string_view condition);
@@ -204,6 +202,9 @@ private:
     // Labels whose statement made no record yet (a GLOBAL or NGLOBAL
     // statement, or one refused by a check): they name the next one that does.
     std::vector<std::size_t> waitingLabels;
+    // The end of the last text viewed in the source: a record whose text
+    // starts before it would share bytes with another record.
+    const char* viewedEnd = nullptr;
 };
 
 // Every load-time message about a statement: "STMT n: what", after the

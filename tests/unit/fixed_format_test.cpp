@@ -48,6 +48,12 @@ TEST(FixedFormat, DetectsSequenceFieldsAfterColumn72) {
     for (const FormatRow& row : rows) EXPECT_EQ(looksFixedFormat(row.bytes), row.fixed) << row.what;
 }
 
+// The text after removeSequenceColumns, which works in place.
+std::string withoutSequenceColumns(std::string text) {
+    removeSequenceColumns(text);
+    return text;
+}
+
 TEST(FixedFormat, CutsColumns73To80) {
     EXPECT_EQ(withoutSequenceColumns(record("WRITE A", "00000100") + record("WRITE B  +", "LB1200")),
               "WRITE A\nWRITE B  +\n");

@@ -27,7 +27,7 @@ protected:
     // is on and the cursor after the keyword, as the statement cycle leaves it.
     Flow run(Operation operation, const std::string& text) {
         Statement record;
-        record.text = text;
+        record.text = in.script.texts.keep(text);
         capitalizeRecord(in, record);
         in.script.statementList.push_back(record);
         in.exec.currentStatement = in.script.statementList.size() - 1;

@@ -54,11 +54,11 @@ TEST_F(ConditionsTest, MessageFormFollowsTheCurrentStatement) {
     Statement user;
     user.type = StatementType::Goto;
     user.number = 7;
-    user.text = "GOTO NOWHERE";
+    user.text = in.script.texts.keep("GOTO NOWHERE");
     Statement generated;
     generated.type = StatementType::WhileTest;
     generated.number = 8;
-    generated.text = "WHILE 1/0";
+    generated.text = in.script.texts.keep("WHILE 1/0");
     in.script.statementList = {user, generated};
 
     printMessage(in, Message::GotoLabelUndefined);   // no current statement: the text alone

@@ -35,7 +35,7 @@ protected:
         for (const Statement& s : in.script.statementList) result.push_back(s.number);
         return result;
     }
-    std::string text(std::size_t index) { return in.script.statementList.at(index).text; }
+    std::string text(std::size_t index) { return std::string(in.script.statementList.at(index).text.view()); }
 };
 
 // ---- Keywords --------------------------------------------------------------

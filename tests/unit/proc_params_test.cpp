@@ -33,7 +33,7 @@ struct ParamsTest : public InterpreterTest {
         Statement proc;
         proc.type = StatementType::Proc;
         proc.number = 1;
-        proc.text = "PROC " + declaration;
+        proc.text = in.script.texts.keep("PROC " + declaration);
         proc.setMode(prompting == Prompting::Yes ? ProcMode::ScriptParameters : ProcMode::Procedure);
         in.script.statementList = {proc};
         in.script.head = 0;

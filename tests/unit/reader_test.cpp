@@ -10,12 +10,12 @@ namespace {
 
 // Every statement the reader gives until the end of the file, blank ones
 // included (as "").
-std::vector<std::string> statementsOf(std::string_view bytes) {
+std::vector<std::string> statementsOf(std::string bytes) {
     ScriptReader reader(bytes);
     std::vector<std::string> statements;
-    std::string statement;
+    std::string_view statement;
     while (reader.readStatement(statement)) {
-        statements.push_back(statement);
+        statements.emplace_back(statement);
         if (statements.size() > 1000) break;   // a reader that never ends
     }
     return statements;
@@ -86,7 +86,7 @@ TEST(ScriptReader, EndsOnEveryByteSequence) {
             bytes.push_back(static_cast<char>((seed >> 16) & 0xFF));
         }
         ScriptReader reader(bytes);
-        std::string statement;
+        std::string_view statement;
         std::size_t count = 0;
         while (reader.readStatement(statement)) ASSERT_LE(++count, bytes.size());
     }
