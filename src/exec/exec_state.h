@@ -9,6 +9,15 @@
 
 namespace korven {
 
+// The texts a calling scope still owes its variables lastcc and maxcc
+// while a procedure or nested script runs (see saveCallFrame).
+struct KeptMirrors {
+    bool lastcc = false;
+    bool maxcc = false;
+    std::int16_t lastccValue = 0;
+    std::int16_t maxccValue = 0;
+};
+
 struct ConditionCodes {
     std::int16_t lastcc = 0;
     std::int16_t maxcc = 0;
@@ -76,6 +85,9 @@ struct ExecState {
     // variable of that name, so the runs it nests and calls read the same.
     std::optional<std::string> optionLetters;
     int procedureDepth = 0;     // SYSCALLs running, in every script of the nest
+    // The calling procedure's kept texts, which SYSREF writes before it
+    // reaches the caller's variables; nullptr outside procedures.
+    KeptMirrors* callerMirrors = nullptr;
     // What the next PROC statement binds: the parameter string of the
     // script or of the SYSCALL that entered it.
     std::string parameterText;

@@ -42,6 +42,18 @@ struct CompiledOperand {
     std::optional<CompiledText> text;
 };
 
+// SYSCALL of a procedure whose name is written out: the record its label
+// names, found once, and the parameter text after the name compiled, with
+// a buffer of its own so that a call builds no text in the steady state.
+struct CompiledCall {
+    CompiledRecord::State state = CompiledRecord::State::Untried;
+    bool capitalized = false;
+    std::uint8_t missesInARow = 0;
+    StatementIndex start = noStatement;
+    std::optional<CompiledText> parameters;
+    std::string parameterBuffer;
+};
+
 struct FileAllocation;
 
 // A file statement whose operand needs no pass: where the operand and the
@@ -65,6 +77,7 @@ struct RecordForms {
     // GOTO of a label written as it is: the record it names.
     std::optional<StatementIndex> gotoTarget;
     CompiledOperand operand;
+    CompiledCall call;
     // PROC: the declaration, read from the text as capitalized or not.
     std::unique_ptr<Declaration> declaration;
     bool declarationCapitalized = false;

@@ -1,6 +1,8 @@
 #include "proc/call_frame.h"
 
 #include <new>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "conditions/conditions.h"
@@ -28,12 +30,61 @@ void settleMirrorsOfEndingScope(Interpreter& in) {
     }
 }
 
+// The texts owed to lastcc and maxcc belong to the scope that recorded
+// them, so they are settled before a call changes the scope. Where no
+// alias, declaration or NGLOBAL exists, the two names of the caller can
+// only stand for records of its own table, which nothing but SYSREF reaches
+// while the table is set aside; and SYSREF writes the texts first. So they
+// stay owed through the call, and a call builds no text the caller never
+// reads.
+void keepOwedMirrors(Interpreter& in, KeptMirrors& kept) {
+    const VariableStore& store = in.store;
+    ConditionCodes& codes = in.codes;
+    kept = KeptMirrors{};
+    if (store.globalAliases.size() == 0 && store.globalDeclarations.size() == 0 && store.namedGlobals.size() == 0) {
+        kept.lastcc = codes.lastccOwed;
+        kept.lastccValue = codes.owedLastcc;
+        kept.maxcc = codes.maxccOwed;
+        kept.maxccValue = codes.owedMaxcc;
+        codes.lastccOwed = codes.maxccOwed = false;
+        return;
+    }
+    writeOwedMirrors(in);
+}
+
+// The caller's kept texts are owed again, as they were before the call.
+void oweKeptMirrors(Interpreter& in, const KeptMirrors& kept) {
+    ConditionCodes& codes = in.codes;
+    if (kept.lastcc) {
+        codes.lastccOwed = true;
+        codes.owedLastcc = kept.lastccValue;
+    }
+    if (kept.maxcc) {
+        codes.maxccOwed = true;
+        codes.owedMaxcc = kept.maxccValue;
+    }
+}
+
 }  // namespace
 
-// The texts owed to lastcc and maxcc belong to the scope that recorded
-// them, so they are settled before a call or its end changes the scope.
+namespace {
+
+// What assignVariable does to a name of the caller's own table.
+void assignInTable(VariableTable& table, std::string_view name, std::int16_t code) {
+    const std::shared_ptr<Variable>* handle = table.findHandle(name);
+    assignText(handle ? **handle : *table.append(name), std::to_string(code));
+}
+
+}  // namespace
+
+void writeKeptMirrors(VariableTable& caller, KeptMirrors& kept) {
+    if (kept.maxcc) assignInTable(caller, "maxcc", kept.maxccValue);
+    if (kept.lastcc) assignInTable(caller, "lastcc", kept.lastccValue);
+    kept = KeptMirrors{};
+}
+
 void saveCallFrame(Interpreter& in, CallFrame& frame) {
-    writeOwedMirrors(in);
+    keepOwedMirrors(in, frame.mirrors);
     frame.options = in.options;
     frame.scanLimit = in.exec.scanLimit;
     frame.maxcc = in.codes.maxcc;
@@ -71,6 +122,7 @@ void restoreCallFrame(Interpreter& in, CallFrame& frame) {
         in.store.namesChanged();
     }
     in.datasetSearch = std::move(frame.datasetSearch);
+    oweKeptMirrors(in, frame.mirrors);
 }
 
 void saveScriptFrame(Interpreter& in, ScriptFrame& frame) {

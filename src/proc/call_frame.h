@@ -27,6 +27,7 @@ struct CallFrame {
     AttnState attn;
     VariableTable localVariables;
     DatasetSearch datasetSearch;
+    KeptMirrors mirrors;
 };
 
 // Moves the caller's state into the frame; the callee starts with a fresh
@@ -34,6 +35,10 @@ struct CallFrame {
 // the caller had it.
 void saveCallFrame(Interpreter& in, CallFrame& frame);
 void restoreCallFrame(Interpreter& in, CallFrame& frame);
+
+// Writes the texts the caller kept owing through the call into its table,
+// before the callee reaches the caller's variables (SYSREF).
+void writeKeptMirrors(VariableTable& caller, KeptMirrors& kept);
 
 // A nested script also sets aside the caller's script and the variables
 // declared by it.

@@ -17,10 +17,12 @@ namespace {
 // Puts the caller back however the nested run is left.
 class NestedRun {
 public:
-    explicit NestedRun(Interpreter& in) : in(in), callerOfCaller(in.store.callerVariables) {
+    explicit NestedRun(Interpreter& in)
+        : in(in), callerOfCaller(in.store.callerVariables), mirrorsOfCaller(in.exec.callerMirrors) {
         saveScriptFrame(in, frame);
         // The nested script is no procedure: SYSREF reaches no caller there.
         in.store.callerVariables = nullptr;
+        in.exec.callerMirrors = nullptr;
         forgetCallerRoutine();
         ++in.exec.nestingLevel;
     }
@@ -28,6 +30,7 @@ public:
         --in.exec.nestingLevel;
         restoreScriptFrame(in, frame);
         in.store.callerVariables = callerOfCaller;
+        in.exec.callerMirrors = mirrorsOfCaller;
     }
     NestedRun(const NestedRun&) = delete;
     NestedRun& operator=(const NestedRun&) = delete;
@@ -36,6 +39,7 @@ private:
     Interpreter& in;
     ScriptFrame frame;
     VariableTable* callerOfCaller;
+    KeptMirrors* mirrorsOfCaller;
 
     // The caller's ERROR and ATTN routines and their return points are
     // records of the caller's statement list, which the nested script does

@@ -1,14 +1,23 @@
 // SYSCALL: runs an internal procedure of the loaded script in a scope of
 // its own, on the same statement list, from the procedure's label.
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "conditions/conditions.h"
 #include "exec/compiled_records.h"
 #include "exec/executor.h"
+#include "exec/record_forms.h"
 #include "expr/substitution.h"
 #include "interpreter.h"
 #include "proc/call_frame.h"
 #include "proc/proc_statements.h"
+#include "text/char_classes.h"
+
+#ifdef KORVEN_CHECK_FAST_PATHS
+#include <cstdio>
+#include <cstdlib>
+#endif
 
 namespace korven {
 
@@ -17,14 +26,17 @@ namespace {
 // Puts the caller back however the procedure's run is left.
 class ProcedureCall {
 public:
-    explicit ProcedureCall(Interpreter& in) : in(in), outerCaller(in.store.callerVariables) {
+    explicit ProcedureCall(Interpreter& in)
+        : in(in), outerCaller(in.store.callerVariables), outerMirrors(in.exec.callerMirrors) {
         saveCallFrame(in, frame);
         in.store.callerVariables = &frame.localVariables;
+        in.exec.callerMirrors = &frame.mirrors;
         ++in.exec.procedureDepth;
     }
     ~ProcedureCall() {
         --in.exec.procedureDepth;
         in.store.callerVariables = outerCaller;
+        in.exec.callerMirrors = outerMirrors;
         restoreCallFrame(in, frame);
     }
     ProcedureCall(const ProcedureCall&) = delete;
@@ -34,6 +46,7 @@ private:
     Interpreter& in;
     CallFrame frame;
     VariableTable* outerCaller;
+    KeptMirrors* outerMirrors;
 };
 
 // Procedures of the top-level script reach its GLOBAL variables by name.
@@ -46,26 +59,111 @@ void exposeTopLevelGlobals(Interpreter& in) {
     in.store.namesChanged();
 }
 
+// ---- The compiled call ------------------------------------------------------
+
+// After this many runs in a row that its values sent to the textual path,
+// a call keeps to the textual path.
+constexpr std::uint8_t missesBeforeGivingUp = 16;
+
+// A call whose procedure name is written out before a blank (or the end),
+// so that no value can change which label it names. The labels of a
+// script stay as loaded, so the first label of that name is found once.
+bool compileCall(const Script& script, std::string_view operand, CompiledCall& call) {
+    Tokenizer scan(operand);
+    scan.nextToken();
+    if (scan.tokenKind == TokenKind::EndOfText || scan.tokenKind == TokenKind::VariableRef) return false;
+    for (char c : scan.tokenText) {
+        if (c == '&' || byteOf(c) >= 0x80) return false;
+    }
+    if (scan.cursor() < operand.size() && !isBlank(operand[scan.cursor()])) return false;
+    const Label* label = script.findLabel(scan.tokenText);
+    if (!label) return false;
+    call.start = label->statement;
+    scan.skipBlanks();
+    call.parameters = CompiledText::compile(scan.rest(), Evaluate::No);
+    return call.parameters.has_value();
+}
+
+#ifdef KORVEN_CHECK_FAST_PATHS
+void checkAgainstTextualCall(Interpreter& in, std::string_view operand, StatementIndex start,
+                             const std::string& parameters) {
+    std::string substituted = substitute(in, operand, Evaluate::No);
+    Tokenizer scan(substituted);
+    scan.nextToken();
+    const Label* label = in.script.findLabel(scan.tokenText);
+    scan.skipBlanks();
+    if (label && label->statement == start && scan.rest() == parameters) return;
+    const Statement& statement = in.statement(in.exec.currentStatement);
+    std::fprintf(stderr, "korven: compiled and textual calls differ at statement %d (%.*s): [%s] against [%.*s]\n",
+                 statement.number, static_cast<int>(statement.text.size()), statement.text.data(),
+                 parameters.c_str(), static_cast<int>(substituted.size()), substituted.data());
+    std::abort();
+}
+#endif
+
+// The parameter string of the call, substituted through the record's
+// compiled call, with the procedure's first record in start; nullptr when
+// the call takes the textual path. A traced call writes the whole operand
+// as substituted, so it takes the textual path.
+std::string* compiledParameters(Interpreter& in, std::string_view operand, StatementIndex& start) {
+    if (in.options.conlist || in.options.list || in.exec.scanLimit <= 0) return nullptr;
+    if (in.exec.currentStatement == noStatement) return nullptr;
+    Statement& statement = in.statement(in.exec.currentStatement);
+    // The first run goes through substituteOperand, which marks the record.
+    if (!statement.ranBefore) return nullptr;
+    CompiledCall& call = recordForms(statement).call;
+    if (call.state == CompiledRecord::State::Untried || call.capitalized != statement.capitalized) {
+        call = CompiledCall{};
+        call.capitalized = statement.capitalized;
+        call.state = compileCall(in.script, operand, call) ? CompiledRecord::State::Compiled
+                                                           : CompiledRecord::State::Refused;
+    }
+    if (call.state != CompiledRecord::State::Compiled) return nullptr;
+    std::string& parameters = call.parameterBuffer;
+    if (!call.parameters->substitute(in, parameters)) {
+        if (++call.missesInARow >= missesBeforeGivingUp) call.state = CompiledRecord::State::Refused;
+        return nullptr;
+    }
+    call.missesInARow = 0;
+    // Blanks a value brings to the front are skipped as those after the name.
+    std::size_t leading = 0;
+    while (leading < parameters.size() && isBlank(parameters[leading])) ++leading;
+    parameters.erase(0, leading);
+#ifdef KORVEN_CHECK_FAST_PATHS
+    checkAgainstTextualCall(in, operand, call.start, parameters);
+#endif
+    start = call.start;
+    return &parameters;
+}
+
 }  // namespace
 
 Flow executeSyscall(Interpreter& in, Tokenizer& scan) {
     std::size_t operandStart = scan.cursor() < scan.text().size() ? scan.cursor() + 1 : scan.text().size();
-    std::string operand = substituteOperand(in, scan.text().substr(operandStart), Evaluate::No);
-    if (in.options.conlist || in.options.list) in.write("SYSCALL " + operand + "\n");
-
-    Tokenizer operandScan(operand);
-    operandScan.nextToken();
-    const Label* label = in.script.findLabel(operandScan.tokenText);
-    if (!label) raiseCondition(in, 508, Message::SyscallUndefinedProcedure);
+    std::string_view operandText = scan.text().substr(operandStart);
+    StatementIndex start = noStatement;
+    std::string textualParameters;
+    std::string* parameters = compiledParameters(in, operandText, start);
+    if (!parameters) {
+        std::string operand = substituteOperand(in, operandText, Evaluate::No);
+        if (in.options.conlist || in.options.list) in.write("SYSCALL " + operand + "\n");
+        Tokenizer operandScan(operand);
+        operandScan.nextToken();
+        const Label* label = in.script.findLabel(operandScan.tokenText);
+        if (!label) raiseCondition(in, 508, Message::SyscallUndefinedProcedure);
+        start = label->statement;
+        operandScan.skipBlanks();
+        textualParameters = std::string(operandScan.rest());
+        parameters = &textualParameters;
+    }
     if (in.exec.procedureDepth >= maxProcedureDepth) raiseCondition(in, 16, Message::NotEnoughMemory);
-    StatementIndex start = label->statement;
-    operandScan.skipBlanks();
-    std::string parameters(operandScan.rest());
 
     exposeTopLevelGlobals(in);
     {
         ProcedureCall call(in);
-        in.exec.parameterText = std::move(parameters);
+        // Swapped, not copied: the record's buffer keeps its room for the
+        // next call.
+        in.exec.parameterText.swap(*parameters);
         in.codes.lastcc = static_cast<std::int16_t>(runScript(in, start));
     }
     // The procedure ended by EXIT or by an error that ends its callers.

@@ -7,6 +7,7 @@
 #include "expr/system_variables.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
+#include "proc/call_frame.h"
 #include "proc/proc_statements.h"
 #include "text/char_classes.h"
 
@@ -38,6 +39,7 @@ std::shared_ptr<Variable> callerVariable(Interpreter& in, VariableTable& caller,
 
 Flow executeSysref(Interpreter& in, Tokenizer& scan) {
     VariableTable* caller = in.store.callerVariables;
+    if (caller && in.exec.callerMirrors) writeKeptMirrors(*caller, *in.exec.callerMirrors);
     for (scan.nextToken(); scan.tokenKind != TokenKind::EndOfText; scan.nextToken()) {
         if (scan.tokenKind == TokenKind::Operator && scan.tokenText == ",") continue;
         std::string parameter(scan.tokenText);
