@@ -152,18 +152,38 @@ std::string indexOf(Interpreter& in, std::string_view argument) {
 
 }  // namespace
 
-std::optional<BuiltinFunction> findBuiltinFunction(std::string_view name) {
-    if (name.size() < 3 || name.size() > 8) return std::nullopt;
-    // Every reference is looked up here: the first letter and the length
-    // settle most names before any comparison.
-    char first = toLowerAscii(name[0]);
-    for (std::size_t i = 0; i < builtinNames.size(); ++i) {
-        std::string_view candidate = builtinNames[i];
-        if (candidate[0] == first && candidate.size() == name.size() && equalsIgnoreCase(name, candidate)) {
-            return static_cast<BuiltinFunction>(i + 1);
+namespace {
+
+// Every reference name is looked up here, so the lookup is one slot of a
+// table made from builtinNames: the slot of a name is its length plus its
+// last letter, folded, modulo the table size, and no two names share one.
+constexpr std::size_t nameSlotCount = 32;
+
+constexpr std::size_t nameSlot(std::string_view name) {
+    return (name.size() + static_cast<unsigned char>(toLowerAscii(name.back()))) % nameSlotCount;
+}
+
+struct BuiltinNameSlots {
+    std::array<std::uint8_t, nameSlotCount> function{};   // function number, 0 for none
+    bool distinct = true;
+    constexpr BuiltinNameSlots() {
+        for (std::size_t i = 0; i < builtinNames.size(); ++i) {
+            std::size_t slot = nameSlot(builtinNames[i]);
+            if (function[slot] != 0) distinct = false;
+            function[slot] = static_cast<std::uint8_t>(i + 1);
         }
     }
-    return std::nullopt;
+};
+constexpr BuiltinNameSlots builtinNameSlots{};
+static_assert(builtinNameSlots.distinct, "two built-in names share a slot: change nameSlot");
+
+}  // namespace
+
+std::optional<BuiltinFunction> findBuiltinFunction(std::string_view name) {
+    if (name.size() < 3 || name.size() > 8) return std::nullopt;
+    std::uint8_t number = builtinNameSlots.function[nameSlot(name)];
+    if (number == 0 || !equalsIgnoreCase(name, builtinNames[number - 1u])) return std::nullopt;
+    return static_cast<BuiltinFunction>(number);
 }
 
 std::string callBuiltinFunction(Interpreter& in, BuiltinFunction function, std::string_view argument) {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "expr/builtins.h"
+#include "expr/compiled_builtin_call.h"
 #include "expr/system_variables.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
@@ -16,7 +17,7 @@ namespace {
 // ---- Reading the text ------------------------------------------------
 
 enum class Lexeme : std::uint8_t {
-    End, Number, Reference, Plus, Minus, Times, Slash, DoubleSlash, DoubleStar,
+    End, Number, Reference, Call, Plus, Minus, Times, Slash, DoubleSlash, DoubleStar,
     Open, Close, Comparison, And, Or,
 };
 
@@ -24,7 +25,14 @@ struct Token {
     Lexeme lexeme;
     CompiledStep comparison = CompiledStep::Equal;   // of a Comparison
     std::string_view text = {};                       // Number digits, Reference name
+    std::uint32_t call = 0;                           // of a Call: index into the calls
 };
+
+// The functions whose plain result is a decimal number.
+bool givesNumber(BuiltinFunction function) {
+    return function == BuiltinFunction::Length || function == BuiltinFunction::Sysindex ||
+           function == BuiltinFunction::Eval;
+}
 
 // Bytes that may stand beside a reference or a number without joining it:
 // once a value is inserted, the text must still break into the same tokens.
@@ -40,7 +48,7 @@ bool separates(char c) {
 
 // Reads the text into tokens as the tokenizer would read the substituted
 // text; false for anything outside the compiled shape.
-bool readTokens(std::string_view text, std::vector<Token>& tokens) {
+bool readTokens(std::string_view text, std::vector<Token>& tokens, std::vector<CompiledBuiltinCall>& calls) {
     std::size_t pos = 0;
     auto at = [&](std::size_t i) { return i < text.size() ? text[i] : '\0'; };
     while (true) {
@@ -61,8 +69,20 @@ bool readTokens(std::string_view text, std::vector<Token>& tokens) {
             if (pos > 0 && !separates(text[pos - 1])) return false;
             std::size_t end = pos + 1;
             while (isNameChar(at(end))) ++end;
+            std::string_view name = text.substr(pos + 1, end - pos - 1);
+            if (std::optional<BuiltinFunction> function = findBuiltinFunction(name)) {
+                if (!givesNumber(*function) || at(end) != '(') return false;
+                ++end;
+                std::optional<CompiledBuiltinCall> call = CompiledBuiltinCall::compile(*function, text, end);
+                if (!call) return false;
+                if (end < text.size() && !separates(text[end])) return false;
+                tokens.push_back({Lexeme::Call, CompiledStep::Equal, {}, static_cast<std::uint32_t>(calls.size())});
+                calls.push_back(std::move(*call));
+                pos = end;
+                continue;
+            }
             if (end < text.size() && !separates(text[end])) return false;
-            tokens.push_back({Lexeme::Reference, CompiledStep::Equal, text.substr(pos + 1, end - pos - 1)});
+            tokens.push_back({Lexeme::Reference, CompiledStep::Equal, name});
             pos = end;
             continue;
         }
@@ -300,6 +320,15 @@ private:
             ++pos;
             return false;
         }
+        case Lexeme::Call: {
+            // A number written where the call stood: an operand like any.
+            CompiledOperation operation{CompiledStep::Call};
+            operation.afterSign = afterSign;
+            operation.reference = token.call;
+            emit(operation, 1);
+            ++pos;
+            return false;
+        }
         case Lexeme::Reference: {
             std::optional<BoundReference> reference = bindableName(token.text);
             if (!reference) return std::nullopt;
@@ -332,9 +361,15 @@ std::optional<BoundReference> bindableName(std::string_view name) {
     return reference;
 }
 
+CompiledExpression::CompiledExpression() = default;
+CompiledExpression::CompiledExpression(CompiledExpression&&) noexcept = default;
+CompiledExpression& CompiledExpression::operator=(CompiledExpression&&) noexcept = default;
+CompiledExpression::~CompiledExpression() = default;
+
 std::optional<CompiledExpression> CompiledExpression::compile(std::string_view text) {
     std::vector<Token> tokens;
-    if (!readTokens(text, tokens)) return std::nullopt;
+    std::vector<CompiledBuiltinCall> calls;
+    if (!readTokens(text, tokens, calls)) return std::nullopt;
     // The descent recurses once per level of nesting at most per token: a
     // long text is left to the evaluator, which needs no native stack.
     constexpr std::size_t maxTokens = 256;
@@ -354,6 +389,10 @@ std::optional<CompiledExpression> CompiledExpression::compile(std::string_view t
     if (!evaluated) return std::nullopt;
     CompiledExpression expression;
     if (!ExpressionCompiler(tokens, expression).compile()) return std::nullopt;
+    for (const CompiledBuiltinCall& call : calls) {
+        expression.passesNeeded = std::max(expression.passesNeeded, call.passes());
+    }
+    expression.calls = std::move(calls);
     return expression;
 }
 
@@ -493,6 +532,8 @@ bool orderHolds(CompiledStep step, std::int32_t a, std::int32_t b) {
 }  // namespace
 
 std::optional<std::int32_t> CompiledExpression::evaluate(Interpreter& in) {
+    // With fewer passes a call would stay unevaluated in the text.
+    if (passesNeeded > in.exec.scanLimit) return std::nullopt;
     std::array<StackValue, ExpressionCompiler::maxDepth> stack;
     std::size_t top = 0;
     // Each two-operand step takes its right operand off the stack (or from
@@ -511,6 +552,13 @@ std::optional<std::int32_t> CompiledExpression::evaluate(Interpreter& in) {
             std::optional<StackValue> value = referenceValue(in, references[operation.reference], operation.afterSign);
             if (!value) return std::nullopt;
             stack[top++] = *value;
+            break;
+        }
+        case CompiledStep::Call: {
+            std::optional<std::int32_t> value = calls[operation.reference].runNumber(in);
+            // A negative result's own "-" would read as a second sign.
+            if (!value || (operation.afterSign && *value < 0)) return std::nullopt;
+            stack[top++] = {*value, -1};
             break;
         }
         case CompiledStep::Negate:

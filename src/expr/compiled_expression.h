@@ -19,9 +19,10 @@
 namespace korven {
 
 struct Interpreter;
+class CompiledBuiltinCall;
 
 enum class CompiledStep : std::uint8_t {
-    Number, Reference,
+    Number, Reference, Call,
     Negate, Keep,
     Add, Subtract, Multiply, Divide, Remainder, Power,
     Equal, Greater, Less, GreaterEqual, LessEqual, NotEqual, NotGreater, NotLess,
@@ -39,7 +40,7 @@ struct CompiledOperation {
     // leadsWithOne), folded in from the Number step that would push it.
     bool immediate = false;
     std::int32_t number = 0;       // Number, or an immediate right operand: its value
-    std::uint32_t reference = 0;   // Reference: index into references
+    std::uint32_t reference = 0;   // Reference: index into references; Call: into calls
 };
 
 // A variable a compiled form reads or writes, with the handle found under
@@ -85,9 +86,18 @@ public:
 
     std::optional<std::int32_t> evaluate(Interpreter& in);
 
+    CompiledExpression();
+    CompiledExpression(CompiledExpression&&) noexcept;
+    CompiledExpression& operator=(CompiledExpression&&) noexcept;
+    ~CompiledExpression();
+
 private:
     std::vector<CompiledOperation> operations;
     std::vector<BoundReference> references;
+    // Calls of LENGTH, SYSINDEX and EVAL, whose plain results are numbers,
+    // and the passes the textual path needs to evaluate them all.
+    std::vector<CompiledBuiltinCall> calls;
+    int passesNeeded = 0;
     std::size_t depth = 0;   // stack entries the operations need
 
     friend class ExpressionCompiler;

@@ -25,9 +25,6 @@ bool isExpressionSign(char c) {
     }
 }
 
-// Bytes a compiled piece cannot carry: NUL, and the marker bytes.
-bool isSpecialByte(char c) { return c == '\0' || byteOf(c) >= 0xFD; }
-
 std::size_t nameEnd(std::string_view text, std::size_t start) {
     std::size_t end = start;
     while (end < text.size() && isNameChar(text[end])) ++end;
@@ -37,11 +34,6 @@ std::size_t nameEnd(std::string_view text, std::size_t start) {
 // Whether text put right after a name would be read as part of it, or as
 // the period that ends it.
 bool joinsName(std::string_view text) { return !text.empty() && (isNameChar(text[0]) || text[0] == '.'); }
-
-std::string_view codeText(std::int16_t code, char (&digits)[8]) {
-    auto written = std::to_chars(digits, digits + sizeof digits, code);
-    return std::string_view(digits, static_cast<std::size_t>(written.ptr - digits));
-}
 
 }  // namespace
 
@@ -70,15 +62,29 @@ std::optional<CompiledText> CompiledText::compile(std::string_view text, Evaluat
         std::size_t end = nameEnd(text, pos + 1);
         std::string_view name = text.substr(pos + 1, end - pos - 1);
         bool verbatim = false;
-        if (equalsIgnoreCase(name, "NRSTR")) {
-            // Only the one shape &NRSTR(&NAME) is compiled.
+        std::optional<BuiltinFunction> function = findBuiltinFunction(name);
+        if (function == BuiltinFunction::Nrstr && end + 1 < text.size() && text[end] == '(' && text[end + 1] == '&') {
+            // The one shape &NRSTR(&NAME), whose value goes in as it is.
             std::size_t inner = end + 2;
-            if (end + 1 >= text.size() || text[end] != '(' || text[end + 1] != '&') return std::nullopt;
             std::size_t innerEnd = nameEnd(text, inner);
-            if (innerEnd == inner || innerEnd >= text.size() || text[innerEnd] != ')') return std::nullopt;
-            name = text.substr(inner, innerEnd - inner);
-            end = innerEnd + 1;
-            verbatim = true;
+            if (innerEnd > inner && innerEnd < text.size() && text[innerEnd] == ')') {
+                name = text.substr(inner, innerEnd - inner);
+                end = innerEnd + 1;
+                verbatim = true;
+                function.reset();
+            }
+        }
+        if (function) {
+            if (end >= text.size() || text[end] != '(') return std::nullopt;
+            pos = end + 1;
+            std::optional<CompiledBuiltinCall> call = CompiledBuiltinCall::compile(*function, text, pos);
+            if (!call) return std::nullopt;
+            if (!literal.empty()) compiled.pieces.push_back({std::move(literal), -1, false});
+            literal.clear();
+            compiled.passesNeeded = std::max(compiled.passesNeeded, call->passes());
+            compiled.pieces.push_back({{}, -1, false, static_cast<int>(compiled.calls.size())});
+            compiled.calls.push_back(std::move(*call));
+            continue;
         }
         std::optional<BoundReference> reference = bindableName(name);
         if (!reference) return std::nullopt;
@@ -107,7 +113,10 @@ std::optional<CompiledText> CompiledText::compile(std::string_view text, Evaluat
 }
 
 bool CompiledText::substitute(Interpreter& in, std::string& out) {
+    // With fewer passes a call would stay unevaluated in the text.
+    if (passesNeeded > in.exec.scanLimit) return false;
     out.clear();
+    protectedSpans.clear();
     bool literalAmpersands = false;
     // Set after a value inserted in place of "&NAME": the next pass would
     // read a name character or a period that followed into that name.
@@ -116,6 +125,14 @@ bool CompiledText::substitute(Interpreter& in, std::string& out) {
         // The same bound as the textual passes: a value that doubles at
         // every run must not take all memory.
         if (out.size() > maxSubstitutedSize) raiseCondition(in, 16, Message::NotEnoughMemory);
+        if (piece.call >= 0) {
+            CompiledBuiltinCall& call = calls[static_cast<std::size_t>(piece.call)];
+            std::string_view result;
+            if (!call.run(in, result)) return false;
+            if (call.protectedResult()) protectedSpans.emplace_back(out.size(), result.size());
+            out += result;
+            continue;
+        }
         if (piece.reference < 0) {
             if (nameMayGrow && joinsName(piece.literal)) return false;
             nameMayGrow = false;
@@ -124,16 +141,8 @@ bool CompiledText::substitute(Interpreter& in, std::string& out) {
             continue;
         }
         BoundReference& reference = references[static_cast<std::size_t>(piece.reference)];
-        std::string_view value;
         char digits[8];
-        const ConditionCodes& codes = in.codes;
-        if (reference.kind == BoundReference::Kind::Lastcc && codes.lastccOwed) {
-            value = codeText(codes.owedLastcc, digits);
-        } else if (reference.kind == BoundReference::Kind::Maxcc && codes.maxccOwed) {
-            value = codeText(codes.owedMaxcc, digits);
-        } else if (Variable* variable = reference.bind(in); variable && variable->hasValue) {
-            value = variableText(*variable);
-        }
+        std::string_view value = boundReferenceText(in, reference, digits);
         if (piece.verbatim) {
             out += value;
             continue;
@@ -142,7 +151,9 @@ bool CompiledText::substitute(Interpreter& in, std::string& out) {
             // A value "&NAME" (or a chain of them) ends, once the passes
             // after this one have run, as the value of the last link. Two
             // chains side by side could meet at a pass between, the one's
-            // name beside the other's value: left to the textual path.
+            // name beside the other's value, and so could a chain and the
+            // result of a call: left to the textual path.
+            if (!calls.empty()) return false;
             Variable* first = reference.bind(in);
             Variable* end = nullptr;
             if (nameMayGrow || !reference.followChain(in, *first, end)) return false;
@@ -162,7 +173,16 @@ bool CompiledText::substitute(Interpreter& in, std::string& out) {
     // expression test reads.
     // A protected block alone is never an expression.
     bool protectedAlone = pieces.size() == 1 && pieces.front().verbatim;
-    if (evaluate == Evaluate::Yes && !protectedAlone && looksLikeExpression(out)) return false;
+    if (evaluate == Evaluate::Yes && !protectedAlone) {
+        std::string_view tested = out;
+        if (!protectedSpans.empty()) {
+            // The test skips protected results whole, as the passes mark them.
+            marked.clear();
+            appendWithProtectedSpans(marked, out, protectedSpans);
+            tested = marked;
+        }
+        if (looksLikeExpression(tested)) return false;
+    }
     if (literalAmpersands) std::replace(out.begin(), out.end(), literalAmpersand, '&');
     return true;
 }
