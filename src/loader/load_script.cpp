@@ -108,6 +108,12 @@ int loadScript(Interpreter& in, const std::string& name) {
     return loadPrepared(in, std::move(*bytes));
 }
 
+int loadScriptFile(Interpreter& in, const std::string& name, std::string bytes) {
+    resetForLoad(in);
+    in.script.invokedName = name;
+    return loadPrepared(in, std::move(bytes));
+}
+
 int loadScriptBytes(Interpreter& in, std::string_view bytes) {
     resetForLoad(in);
     return loadPrepared(in, std::string(bytes));

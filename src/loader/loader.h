@@ -13,6 +13,9 @@ struct Interpreter;
 // written).
 int loadScript(Interpreter& in, const std::string& name);
 
+// Loads the script file of that name from its bytes, read already.
+int loadScriptFile(Interpreter& in, const std::string& name, std::string bytes);
+
 // Loads a script from its text (given with -c, or read from standard
 // input) as loadScript loads a file.
 int loadScriptBytes(Interpreter& in, std::string_view bytes);

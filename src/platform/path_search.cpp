@@ -42,7 +42,7 @@ bool sameFileNameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 std::string Platform::nativeName(std::string_view name) {
-    char separator = conventions().directorySeparator;
+    char separator = directorySeparator();
     std::string path(name);
     std::replace_if(path.begin(), path.end(), isSeparator, separator);
     return path;
@@ -52,7 +52,7 @@ std::optional<std::string> Platform::resolvePath(std::string_view name) {
     std::string path = nativeName(name);
     if (path.empty() || holdsNul(path)) return std::nullopt;
     if (exists(path)) return path;
-    char separator = conventions().directorySeparator;
+    char separator = directorySeparator();
     std::string resolved = path[0] == separator ? std::string(1, separator) : "";
     std::size_t start = 0;
     while (start < path.size()) {

@@ -149,6 +149,12 @@ public:
     // in no particular order; empty when it cannot be read.
     virtual std::vector<std::string> listDirectory(const std::string& directory) = 0;
     virtual std::optional<std::string> readWholeFile(const std::string& path) = 0;
+    // The bytes of the regular file at path, or nullopt when there is none
+    // or it cannot be read. Nothing but a regular file is opened: opening a
+    // FIFO would wait for a writer, or release one.
+    virtual std::optional<std::string> readRegularFile(const std::string& path) {
+        return isRegularFile(path) ? readWholeFile(path) : std::nullopt;
+    }
     // Why the file cannot be read, in words for the user ("No such file or
     // directory", "Is a directory", "Permission denied").
     virtual std::string openFailureReason(const std::string& path);
@@ -170,6 +176,8 @@ public:
 
     // ---- Programs ------------------------------------------------------
     virtual SystemConventions conventions() = 0;
+    // What conventions() gives as directorySeparator, without the rest.
+    virtual char directorySeparator() { return conventions().directorySeparator; }
     // Starts the program with argv = args (args[0] is the program's name)
     // and waits for it. Where programs read their own command line, the
     // words after the name are pieces of it, joined with blanks as they

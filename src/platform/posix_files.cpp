@@ -177,6 +177,31 @@ std::optional<std::string> PosixPlatform::readWholeFile(const std::string& path)
     return bytes;
 }
 
+// One stat tells a regular file and its size: a file read whole takes one
+// read of its size and one that finds the end, unless it grew meanwhile.
+std::optional<std::string> PosixPlatform::readRegularFile(const std::string& path) {
+    struct stat info;
+    if (holdsNul(path) || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+        ssize_t n = ::read(descriptor, bytes.data() + filled, bytes.size() - filled);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(descriptor);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        filled += static_cast<std::size_t>(n);
+    }
+    ::close(descriptor);
+    bytes.resize(filled);
+    return bytes;
+}
+
 std::string PosixPlatform::openFailureReason(const std::string& path) {
     if (holdsNul(path)) return std::strerror(EINVAL);
     struct stat info;

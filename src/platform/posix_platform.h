@@ -34,6 +34,7 @@ public:
     bool isExecutableFile(const std::string& path) override;
     std::vector<std::string> listDirectory(const std::string& directory) override;
     std::optional<std::string> readWholeFile(const std::string& path) override;
+    std::optional<std::string> readRegularFile(const std::string& path) override;
     std::string openFailureReason(const std::string& path) override;
     std::unique_ptr<InputFile> openInput(const std::string& path) override;
     std::unique_ptr<OutputFile> openOutput(const std::string& path, WriteMode mode) override;
@@ -43,6 +44,7 @@ public:
     bool changeDirectory(const std::string& path) override;
 
     SystemConventions conventions() override;
+    char directorySeparator() override { return '/'; }
     ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args) override;
     int runShell(const std::string& interpreter, const std::string& text) override;
     int runInteractive(const std::string& interpreter) override;

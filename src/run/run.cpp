@@ -65,9 +65,11 @@ void resetRunState(Interpreter& in) {
 }
 
 int loadAndRun(Interpreter& in, std::string_view name, std::string parameters, ScriptLookup lookup) {
-    std::optional<std::string> path = resolveScript(in, name, lookup);
+    std::optional<ScriptFile> file = readScript(in, name, lookup);
     in.exec.parameterText = std::move(parameters);
-    if (loadScript(in, path ? *path : scriptFileName(name)) != 0) return loadFailedCode;
+    // A script that cannot be read is loaded by name, which says why.
+    int loaded = file ? loadScriptFile(in, file->path, std::move(file->bytes)) : loadScript(in, scriptFileName(name));
+    if (loaded != 0) return loadFailedCode;
     return runScript(in, in.script.head);
 }
 

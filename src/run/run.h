@@ -24,6 +24,16 @@ enum class ScriptLookup { WithExtension, OrAsWritten };
 std::optional<std::string> resolveScript(Interpreter& in, std::string_view name,
                                          ScriptLookup lookup = ScriptLookup::WithExtension);
 
+// A script file found by resolveScript's search, and its bytes.
+struct ScriptFile {
+    std::string path;
+    std::string bytes;
+};
+
+// The script resolveScript finds, read whole; nullopt when there is none.
+std::optional<ScriptFile> readScript(Interpreter& in, std::string_view name,
+                                     ScriptLookup lookup = ScriptLookup::WithExtension);
+
 // Loads and runs the script the name stands for, with the parameter
 // string its PROC binds; gives the completion code (12 when the load
 // failed). Resets nothing: the nested script statement enters it too.

@@ -1,6 +1,7 @@
 // The POSIX platform on a real temporary directory, and the names of the
 // in-memory platform, which go through the same resolution.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -160,6 +161,35 @@ TEST_F(PosixPlatformTest, ReadsWholeLinesOfAnyLength) {
     EXPECT_EQ(lines, (std::vector<std::string>{longLine, "", "dos", "bare\rcr", "last"}));
     EXPECT_FALSE(platform.openInput(at("missing.txt")));
     EXPECT_FALSE(platform.openInput(root));
+}
+
+// A script is read whole in one pass whatever its size; a FIFO is never
+// opened (the read would wait for a writer), nor a directory or a file
+// that cannot be read.
+TEST_F(PosixPlatformTest, ReadsOnlyRegularFilesWhole) {
+    std::string big(200000, 'y');
+    makeFile("empty.krv");
+    makeFile("small.krv", "WRITE HI\n");
+    makeFile("big.krv", big);
+    makeFile("locked.krv", "secret");
+    fs::permissions(at("locked.krv"), fs::perms::none, fs::perm_options::replace);
+    ASSERT_EQ(::mkfifo(at("pipe.krv").c_str(), 0600), 0);
+    struct Row {
+        std::string name;
+        std::optional<std::string> expected;
+    };
+    const std::vector<Row> rows = {
+        {"empty.krv", ""}, {"small.krv", "WRITE HI\n"}, {"big.krv", big},
+        {"pipe.krv", std::nullopt}, {"missing.krv", std::nullopt}, {"", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(platform.readRegularFile(at(row.name)), row.expected) << row.name;
+    }
+    // Root reads every file; anyone else is refused the locked one.
+    if (::geteuid() != 0) {
+        EXPECT_EQ(platform.readRegularFile(at("locked.krv")), std::nullopt);
+    }
+    EXPECT_EQ(platform.readRegularFile(std::string("small.krv\0x", 11)), std::nullopt);
 }
 
 TEST_F(PosixPlatformTest, WritesTruncatingOrAppendingAndFlushesOnDestruction) {
