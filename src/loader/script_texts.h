@@ -7,7 +7,9 @@
 // script lives, when the script is moved too.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,11 +17,18 @@
 namespace korven {
 
 // A record's text. The record may upper-case it in place (CAPS), so no two
-// records view the same bytes.
+// records view the same bytes. Packed to 12 bytes, so that a record of the
+// statement list, of which a large script holds millions, has no padding
+// around it.
+#pragma pack(push, 4)
 class RecordText {
 public:
     RecordText() = default;
-    RecordText(char* start, std::size_t length) : start(start), length(length) {}
+    // A text of 4 GiB or more is more than a record holds: it is met as
+    // exhausted memory, as a script too large to load is.
+    RecordText(char* start, std::size_t length) : start(start), length(static_cast<std::uint32_t>(length)) {
+        if (length > UINT32_MAX) throw std::length_error("record text");
+    }
 
     std::string_view view() const { return {start, length}; }
     operator std::string_view() const { return view(); }
@@ -35,8 +44,9 @@ public:
 
 private:
     char* start = nullptr;
-    std::size_t length = 0;
+    std::uint32_t length = 0;
 };
+#pragma pack(pop)
 
 class ScriptTexts {
 public:

@@ -193,12 +193,11 @@ Builder::Next Builder::step(LoadFrame& frame, bool childLoaded) {
 
 bool Builder::takeLabel(StatementContext& statement, std::string_view name) {
     auto& script = in.script;
-    if (script.labelIndex.contains(name)) {
+    if (!script.labelIndex.insert(name, script.labelList.size())) {
         reportAtStatement(in, statement.number, "'" + std::string(name) + "' is a duplicate label.");
         fail();
         return false;
     }
-    script.labelIndex.insert(name, script.labelList.size());
     script.labelList.push_back(Label{std::string(name), noStatement});
     waitingLabels.push_back(script.labelList.size() - 1);
     statement.labelled = true;

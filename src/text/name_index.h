@@ -51,9 +51,9 @@ public:
     }
     bool contains(std::string_view name) const { return slotOf(name) != noSlot; }
 
-    // A name already present keeps its first value.
-    void insert(std::string_view name, Value value) {
-        if (contains(name)) return;
+    // A name already present keeps its first value: false then.
+    bool insert(std::string_view name, Value value) {
+        if (contains(name)) return false;
         // At most half the slots are used, so every probe meets an empty one.
         if ((entries.size() + 1) * 2 > slots.size()) grow();
         std::size_t hash = name_index::nameHash(name);
@@ -62,6 +62,7 @@ public:
         while (slots[i].entry != 0) i = (i + 1) & mask;
         entries.push_back({upperCased(name), std::move(value)});
         slots[i] = {hash, entries.size()};
+        return true;
     }
 
     void erase(std::string_view name) {
