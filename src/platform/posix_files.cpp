@@ -161,19 +161,27 @@ std::optional<std::string> PosixPlatform::readWholeFile(const std::string& path)
         ::close(descriptor);
         return std::nullopt;
     }
-    std::string bytes;
-    char block[streamBlockSize];
+    // The file is read straight into one buffer of its size and a byte
+    // more, so that the read that meets its end needs no larger one: a
+    // large script is neither copied nor held twice while it grows. A file
+    // that grows meanwhile, or has no size, still reads whole.
+    std::size_t expected = S_ISREG(info.st_mode) && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+    constexpr std::size_t unknownSizeStart = 4096;
+    std::string bytes(expected > 0 ? expected + 1 : unknownSizeStart, '\0');
+    std::size_t used = 0;
     for (;;) {
-        ssize_t n = ::read(descriptor, block, sizeof block);
+        if (used == bytes.size()) bytes.resize(2 * bytes.size());
+        ssize_t n = ::read(descriptor, bytes.data() + used, bytes.size() - used);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(descriptor);
             return std::nullopt;
         }
         if (n == 0) break;
-        bytes.append(block, static_cast<std::size_t>(n));
+        used += static_cast<std::size_t>(n);
     }
     ::close(descriptor);
+    bytes.resize(used);
     return bytes;
 }
 

@@ -192,6 +192,20 @@ TEST_F(PosixPlatformTest, ReadsOnlyRegularFilesWhole) {
     EXPECT_EQ(platform.readRegularFile(std::string("small.krv\0x", 11)), std::nullopt);
 }
 
+TEST_F(PosixPlatformTest, ReadsWholeFilesOfEverySize) {
+    // Sizes around the buffer the size of the file asks for, and a file
+    // with no size of its own (read until its end all the same).
+    for (std::size_t size : {0u, 1u, 4095u, 4096u, 4097u, 65536u, 300001u}) {
+        std::string content;
+        for (std::size_t i = 0; i < size; ++i) content.push_back(static_cast<char>('a' + i % 23));
+        makeFile("whole.txt", content);
+        EXPECT_EQ(platform.readWholeFile(at("whole.txt")), content) << size;
+    }
+    EXPECT_EQ(platform.readWholeFile("/dev/null"), "");
+    EXPECT_FALSE(platform.readWholeFile(at("missing.txt")));
+    EXPECT_FALSE(platform.readWholeFile(root));
+}
+
 TEST_F(PosixPlatformTest, WritesTruncatingOrAppendingAndFlushesOnDestruction) {
     makeFile("out.txt", "old\n");
     {
