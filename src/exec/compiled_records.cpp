@@ -230,7 +230,7 @@ std::optional<Flow> runSet(Interpreter& in, Statement& statement, CompiledRecord
     checkAgainstTextualValue(in, statement, operandOf(statement, record), numberText(*value));
 #endif
     assignNumber(*target, *value);
-    if (in.options.conlist) in.write(traceLine("SET ", record.variable.name, "=" + variableText(*target)));
+    if (in.options.conlist) in.write(traceLine("SET ", record.variable.name, "=" + std::string(variableText(*target))));
     (void)statement;
     return Flow::advance();
 }

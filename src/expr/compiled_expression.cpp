@@ -421,10 +421,7 @@ std::string_view chainedName(std::string_view value) {
     return name;
 }
 
-Variable* visibleVariable(Interpreter& in, std::string_view name) {
-    const auto* handle = findVisibleVariable(in.store, name);
-    return handle ? handle->get() : nullptr;
-}
+Variable* visibleVariable(Interpreter& in, std::string_view name) { return findVisibleVariable(in.store, name); }
 
 }  // namespace
 
@@ -500,7 +497,7 @@ std::optional<StackValue> referenceValue(Interpreter& in, BoundReference& refere
         if (afterSign && variable->number < 0) return std::nullopt;
         return StackValue{variable->number, -1};
     }
-    char first = variable->value.front();
+    char first = variable->value.view().front();
     if (afterSign && first == '-') return std::nullopt;
     return StackValue{variable->number, static_cast<std::int8_t>(first == '1')};
 }

@@ -8,7 +8,6 @@
 // caller takes the textual path, which stays the reference.
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,14 +48,14 @@ struct BoundReference {
     enum class Kind : std::uint8_t { Variable, Lastcc, Maxcc };
     std::string name;
     Kind kind = Kind::Variable;
-    const std::shared_ptr<Variable>* handle = nullptr;
+    Variable* handle = nullptr;
     std::uint64_t generation = ~std::uint64_t{0};
 
     // The variable the name stands for now, or nullptr when there is none.
     Variable* bind(Interpreter& in);
     Variable* bind(const VariableStore& store) {
         if (generation != store.generation) rebind(store);
-        return handle ? handle->get() : nullptr;
+        return handle;
     }
 
     // A value that is exactly "&NAME", NAME a plain variable, is scanned

@@ -1,6 +1,7 @@
 #include "expr/variable_store.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <new>
@@ -14,24 +15,101 @@
 
 namespace korven {
 
-std::shared_ptr<Variable> VariableTable::find(std::string_view name) const {
-    const std::shared_ptr<Variable>* handle = findHandle(name);
-    return handle ? *handle : nullptr;
-}
-
 namespace {
-
-constexpr std::size_t absentPosition = static_cast<std::size_t>(-1);
 
 std::uint32_t slotHash(std::string_view name) { return static_cast<std::uint32_t>(name_index::nameHash(name)); }
 
+// Block k of a table holds firstBlockRecords << k records, so a table of n
+// records has about log2(n) blocks, and a small one a single small block.
+constexpr std::size_t firstBlockRecords = 8;
+
+struct BlockPlace {
+    std::size_t block;
+    std::size_t offset;
+};
+
+BlockPlace placeOf(std::size_t position) {
+    std::size_t unit = position / firstBlockRecords + 1;
+    std::size_t block = static_cast<std::size_t>(std::bit_width(unit)) - 1;
+    return {block, position - firstBlockRecords * ((std::size_t{1} << block) - 1)};
+}
+
+std::size_t blockRecords(std::size_t block) { return firstBlockRecords << block; }
+
+// Records of the blocks a cleared table keeps: enough for the variables of
+// an ordinary procedure.
+constexpr std::size_t keptBlocks = 3;
+// A kept record's text block larger than this is let go when its table is
+// cleared.
+constexpr std::size_t keptTextCapacity = 256;
+
+void resetRecord(Variable& variable) {
+    variable.value.clear(keptTextCapacity);
+    variable.name.clear(keptTextCapacity);
+    variable.hasValue = false;
+    variable.textOwed = false;
+    variable.numberState = NumberState::Unknown;
+}
+
 }  // namespace
 
-std::string_view VariableTable::keyAt(std::size_t position) const {
-    for (const auto& [rebound, name] : reboundNames) {
-        if (rebound == position) return name;
+VariableTable::VariableTable(VariableTable&& other) noexcept
+    : generationSetAside(other.generationSetAside),
+      blocks(std::move(other.blocks)),
+      count(other.count),
+      constructed(other.constructed),
+      slots(std::move(other.slots)),
+      rebound(std::move(other.rebound)) {
+    other.blocks.clear();
+    other.count = other.constructed = 0;
+    other.slots.clear();
+    other.rebound.clear();
+}
+
+VariableTable& VariableTable::operator=(VariableTable&& other) noexcept {
+    if (this == &other) return *this;
+    releaseBlocks(0);
+    generationSetAside = other.generationSetAside;
+    blocks = std::move(other.blocks);
+    count = other.count;
+    constructed = other.constructed;
+    slots = std::move(other.slots);
+    rebound = std::move(other.rebound);
+    other.blocks.clear();
+    other.count = other.constructed = 0;
+    other.slots.clear();
+    other.rebound.clear();
+    return *this;
+}
+
+VariableTable::~VariableTable() { releaseBlocks(0); }
+
+// Destroys the records of the blocks from keptBlocks on and frees those
+// blocks.
+void VariableTable::releaseBlocks(std::size_t kept) {
+    for (std::size_t block = blocks.size(); block-- > kept;) {
+        std::size_t first = firstBlockRecords * ((std::size_t{1} << block) - 1);
+        Variable* records = blocks[block];
+        for (std::size_t position = constructed; position-- > first;) records[position - first].~Variable();
+        if (constructed > first) constructed = first;
+        ::operator delete(records);
+        blocks.pop_back();
     }
-    return order[position]->name;
+    if (count > constructed) count = constructed;
+}
+
+Variable& VariableTable::ownRecord(std::size_t position) const {
+    BlockPlace place = placeOf(position);
+    return blocks[place.block][place.offset];
+}
+
+Variable* VariableTable::at(std::size_t position) const {
+    if (!rebound.empty()) {
+        auto found = std::lower_bound(rebound.begin(), rebound.end(), position,
+                                      [](const auto& entry, std::size_t p) { return entry.first < p; });
+        if (found != rebound.end() && found->first == position) return found->second;
+    }
+    return &ownRecord(position);
 }
 
 std::size_t VariableTable::positionOf(std::string_view name) const {
@@ -41,7 +119,7 @@ std::size_t VariableTable::positionOf(std::string_view name) const {
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots[i];
         if (slot.entry == 0) return absentPosition;
-        if (slot.hash == hash && equalsIgnoreCase(keyAt(slot.entry - 1), name)) return slot.entry - 1;
+        if (slot.hash == hash && equalsIgnoreCase(ownRecord(slot.entry - 1).name.view(), name)) return slot.entry - 1;
     }
 }
 
@@ -58,72 +136,63 @@ void VariableTable::growIndex() {
     }
 }
 
-// The name is new to the table.
-void VariableTable::index(std::string_view name, std::size_t position) {
-    // At most half the slots are used, so every probe meets an empty one.
-    if ((order.size() + 1) * 2 > slots.size()) growIndex();
-    std::uint32_t hash = slotHash(name);
+// The name of the record at position is new to the table.
+void VariableTable::index(std::uint32_t hash, std::size_t position) {
     std::size_t mask = slots.size() - 1;
     std::size_t i = hash & mask;
     while (slots[i].entry != 0) i = (i + 1) & mask;
     slots[i] = {hash, static_cast<std::uint32_t>(position + 1)};
 }
 
-const std::shared_ptr<Variable>* VariableTable::findHandle(std::string_view name) const {
+Variable* VariableTable::find(std::string_view name) const {
     std::size_t position = positionOf(name);
-    return position == absentPosition ? nullptr : &order[position];
+    return position == absentPosition ? nullptr : at(position);
 }
 
-const std::shared_ptr<Variable>& VariableTable::append(std::shared_ptr<Variable> variable) {
-    generationSetAside = 0;
-    if (positionOf(variable->name) == absentPosition) index(variable->name, order.size());
-    order.push_back(std::move(variable));
-    return order.back();
-}
-
-const std::shared_ptr<Variable>& VariableTable::append(std::string_view name) {
-    std::shared_ptr<Variable> variable;
-    if (spare.empty()) {
-        variable = std::make_shared<Variable>();
-    } else {
-        variable = std::move(spare.back());
-        spare.pop_back();
+Variable* VariableTable::append(std::string_view name) {
+    // Everything that can fail comes before the record is counted: at most
+    // half the slots are used, so every probe meets an empty one.
+    if ((count + 1) * 2 > slots.size()) growIndex();
+    BlockPlace place = placeOf(count);
+    if (place.block == blocks.size()) {
+        blocks.reserve(blocks.size() + 1);
+        blocks.push_back(static_cast<Variable*>(::operator new(blockRecords(place.block) * sizeof(Variable))));
+    }
+    Variable* variable = &blocks[place.block][place.offset];
+    if (count == constructed) {
+        new (variable) Variable();
+        ++constructed;
     }
     variable->name.assign(name);
-    return append(std::move(variable));
+    generationSetAside = 0;
+    index(slotHash(name), count);
+    ++count;
+    return variable;
 }
 
-void VariableTable::rebind(std::string_view name, std::shared_ptr<Variable> target) {
+void VariableTable::rebind(std::string_view name, Variable* target) {
     generationSetAside = 0;
     std::size_t position = positionOf(name);
+    // A new name gets a record of its own, which keeps the name for the index.
     if (position == absentPosition) {
-        position = order.size();
-        index(name, position);
-        order.push_back(std::move(target));
+        append(name);
+        position = count - 1;
+    }
+    auto found = std::lower_bound(rebound.begin(), rebound.end(), position,
+                                  [](const auto& entry, std::size_t p) { return entry.first < p; });
+    if (found != rebound.end() && found->first == position) {
+        found->second = target;
     } else {
-        order[position] = std::move(target);
+        rebound.insert(found, {position, target});
     }
-    // The record now there has a name of its own; the index keeps this one.
-    for (auto& [rebound, kept] : reboundNames) {
-        if (rebound == position) return;
-    }
-    reboundNames.emplace_back(position, std::string(name));
 }
 
 void VariableTable::clear() {
     generationSetAside = 0;
-    constexpr std::size_t keptRecords = 64;
-    for (std::shared_ptr<Variable>& variable : order) {
-        if (spare.size() == keptRecords) break;
-        if (variable.use_count() != 1) continue;
-        variable->value.clear();
-        variable->hasValue = false;
-        variable->textOwed = false;
-        variable->numberState = NumberState::Unknown;
-        spare.push_back(std::move(variable));
-    }
-    order.clear();
-    reboundNames.clear();
+    releaseBlocks(keptBlocks);
+    for (std::size_t position = 0; position < count; ++position) resetRecord(ownRecord(position));
+    count = 0;
+    rebound.clear();
     // Clearing a large table's slots would cost more than the few calls
     // that reuse them gain.
     constexpr std::size_t keptSlots = 1024;
@@ -134,24 +203,12 @@ void VariableTable::clear() {
     }
 }
 
-std::shared_ptr<Variable> AliasTable::find(std::string_view name) const {
-    const std::shared_ptr<Variable>* handle = findHandle(name);
-    return handle ? *handle : nullptr;
-}
-
-const std::shared_ptr<Variable>* AliasTable::findHandle(std::string_view name) const {
-    const std::size_t* found = index.find(name);
-    return found ? &targets[*found] : nullptr;
-}
-
-void AliasTable::append(std::string_view name, std::shared_ptr<Variable> target) {
+void AliasTable::append(std::string_view name, Variable* target) {
     index.insert(name, targets.size());
-    names.emplace_back(name);
-    targets.push_back(std::move(target));
+    targets.push_back(target);
 }
 
 void AliasTable::clear() {
-    names.clear();
     targets.clear();
     index.clear();
 }
@@ -193,35 +250,37 @@ void settleMirrors(Interpreter& in, std::string_view name) {
     if (equalsIgnoreCase(name, "lastcc") || equalsIgnoreCase(name, "maxcc")) writeOwedMirrors(in);
 }
 
-const std::shared_ptr<Variable>* findVisible(const VariableStore& store, std::string_view name) {
-    if (const auto* local = store.localVariables.findHandle(name)) return local;
-    if (const auto* alias = store.globalAliases.findHandle(name)) return alias;
-    return store.namedGlobals.findHandle(name);
+Variable* findVisible(const VariableStore& store, std::string_view name) {
+    if (Variable* local = store.localVariables.find(name)) return local;
+    if (store.globalAliases.size() != 0) {
+        if (Variable* alias = store.globalAliases.find(name)) return alias;
+    }
+    return store.namedGlobals.size() != 0 ? store.namedGlobals.find(name) : nullptr;
 }
 
 }  // namespace
 
-const std::shared_ptr<Variable>* findVisibleVariable(const VariableStore& store, std::string_view name) {
+Variable* findVisibleVariable(const VariableStore& store, std::string_view name) {
     return findVisible(store, name);
 }
 
 NumberState numberStateOf(Variable& variable) {
     if (variable.numberState == NumberState::Unknown) {
-        bool integer = variable.hasValue && isInteger(variable.value);
+        bool integer = variable.hasValue && isInteger(variable.value.view());
         variable.numberState = integer ? NumberState::Integer : NumberState::NotInteger;
-        if (integer) variable.number = toInteger(variable.value);
+        if (integer) variable.number = toInteger(variable.value.view());
     }
     return variable.numberState;
 }
 
-const std::string& variableText(Variable& variable) {
+std::string_view variableText(Variable& variable) {
     if (variable.textOwed) {
         char digits[16];
         auto written = std::to_chars(digits, digits + sizeof digits, variable.number);
-        variable.value.assign(digits, static_cast<std::size_t>(written.ptr - digits));
+        variable.value.assign(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
         variable.textOwed = false;
     }
-    return variable.value;
+    return variable.value.view();
 }
 
 void assignNumber(Variable& variable, std::int32_t number) {
@@ -240,8 +299,8 @@ bool assignmentOutlivesScope(const VariableStore& store, std::string_view name) 
 std::string lookupVariable(Interpreter& in, std::string_view name) {
     if (auto system = findSystemVariable(name)) return readSystemVariable(in, *system);
     settleMirrors(in, name);
-    const auto* handle = findVisible(in.store, name);
-    return handle && (*handle)->hasValue ? variableText(**handle) : std::string();
+    Variable* variable = findVisible(in.store, name);
+    return variable && variable->hasValue ? std::string(variableText(*variable)) : std::string();
 }
 
 std::string_view variableValue(Interpreter& in, std::string_view name, std::string& scratch) {
@@ -250,24 +309,23 @@ std::string_view variableValue(Interpreter& in, std::string_view name, std::stri
         return scratch;
     }
     settleMirrors(in, name);
-    const auto* handle = findVisible(in.store, name);
-    return handle && (*handle)->hasValue ? std::string_view(variableText(**handle)) : std::string_view();
+    Variable* variable = findVisible(in.store, name);
+    return variable && variable->hasValue ? variableText(*variable) : std::string_view();
 }
 
-const std::shared_ptr<Variable>* assignVariable(Interpreter& in, std::string_view name, std::string_view value) {
+Variable* assignVariable(Interpreter& in, std::string_view name, std::string_view value) {
     if (auto system = findSystemVariable(name)) {
         assignSystemVariable(in, *system, value);
         return nullptr;
     }
     settleMirrors(in, name);
-    // The table's own handle: an assignment takes no share of the record.
-    const std::shared_ptr<Variable>* handle = findVisible(in.store, name);
-    if (!handle) {
-        handle = &in.store.localVariables.append(name);
+    Variable* variable = findVisible(in.store, name);
+    if (!variable) {
+        variable = in.store.localVariables.append(name);
         in.store.namesChanged();
     }
-    assignText(**handle, value);
-    return handle;
+    assignText(*variable, value);
+    return variable;
 }
 
 void assignText(Variable& variable, std::string_view value) {
@@ -278,7 +336,7 @@ void assignText(Variable& variable, std::string_view value) {
 }
 
 std::string_view valueText(Variable& variable) {
-    return variable.hasValue ? std::string_view(variableText(variable)) : std::string_view();
+    return variable.hasValue ? variableText(variable) : std::string_view();
 }
 
 void writeOwedMirrors(Interpreter& in) {

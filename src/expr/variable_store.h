@@ -6,11 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "expr/compact_text.h"
 #include "text/name_index.h"
 
 namespace korven {
@@ -26,80 +26,92 @@ enum class NumberState : std::uint8_t {
 };
 
 struct Variable {
-    std::string name;     // as first assigned or declared
+    CompactText name;     // as first assigned or declared
     // The text, unless textOwed: then it is the decimal form of number,
     // written when the text is first read (variableText).
-    std::string value;
+    CompactText value;
+    std::int32_t number = 0;
     bool hasValue = false;
     bool textOwed = false;
     NumberState numberState = NumberState::Unknown;
-    std::int32_t number = 0;
 };
 
 // A list of variables in order of creation, indexed by upper-cased name.
-// Variables are shared: an alias or declaration holds the same record as
-// the scope that owns it, so it stays valid while that scope is set aside.
+// The table owns its records, in blocks that never move, so that the
+// records stay where they are while the table grows, moves into a call
+// frame and back: an alias, a declaration or a bound reference holds the
+// address of a record of another scope, valid while that scope lasts.
 class VariableTable {
 public:
-    std::shared_ptr<Variable> find(std::string_view name) const;
-    // The table's own handle of the record, so that a lookup takes no
-    // share of it; nullptr when absent.
-    const std::shared_ptr<Variable>* findHandle(std::string_view name) const;
+    VariableTable() = default;
+    VariableTable(VariableTable&& other) noexcept;
+    VariableTable& operator=(VariableTable&& other) noexcept;
+    VariableTable(const VariableTable&) = delete;
+    VariableTable& operator=(const VariableTable&) = delete;
+    ~VariableTable();
+
+    // The record the name stands for: the table's own, or the one of
+    // another scope it was rebound to; nullptr when absent.
+    Variable* find(std::string_view name) const;
     // Appends a variable; the caller has checked that the name is new.
-    // Gives the table's handle of it.
-    const std::shared_ptr<Variable>& append(std::shared_ptr<Variable> variable);
-    const std::shared_ptr<Variable>& append(std::string_view name);
-    bool contains(std::string_view name) const { return findHandle(name) != nullptr; }
-    std::size_t size() const { return order.size(); }
-    const std::shared_ptr<Variable>& at(std::size_t position) const { return order[position]; }
+    Variable* append(std::string_view name);
+    bool contains(std::string_view name) const { return positionOf(name) != absentPosition; }
+    std::size_t size() const { return count; }
+    Variable* at(std::size_t position) const;
     // From now on the name stands for the record of another scope: reading
     // and assigning it reach that variable (SYSREF).
-    void rebind(std::string_view name, std::shared_ptr<Variable> target);
+    void rebind(std::string_view name, Variable* target);
     // The store's generation of names when this table was set aside for a
     // call; any change to the table since clears it, so that putting the
     // table back cannot take back a generation that no longer holds.
     std::uint64_t generationSetAside = 0;
-    // Empties the table. Records that nothing else holds are kept for the
-    // next variables, so a table reused for call after call allocates
-    // nothing once it has grown.
+    // Empties the table. Its first blocks and the records in them are kept
+    // for the next variables, so a table reused for call after call
+    // allocates nothing once it has grown.
     void clear();
 
 private:
+    static constexpr std::size_t absentPosition = static_cast<std::size_t>(-1);
     // The index keeps no copy of the names: a slot holds a hash and a
-    // position, and its name is the record's own, or for a name rebound to
-    // another scope's record, the one kept in reboundNames.
+    // position, and its name is the record's own (a record rebound keeps
+    // its own record as the holder of its name).
     struct Slot {
         std::uint32_t hash;
         std::uint32_t entry;   // position + 1; 0 for an empty slot
     };
     std::size_t positionOf(std::string_view name) const;
-    std::string_view keyAt(std::size_t position) const;
-    void index(std::string_view name, std::size_t position);
+    Variable& ownRecord(std::size_t position) const;
+    void index(std::uint32_t hash, std::size_t position);
     void growIndex();
+    void releaseBlocks(std::size_t keptBlocks);
 
-    std::vector<std::shared_ptr<Variable>> order;
-    std::vector<std::shared_ptr<Variable>> spare;
+    // Block k holds firstBlockRecords << k records.
+    std::vector<Variable*> blocks;
+    std::size_t count = 0;
+    // Records constructed in the blocks, count of them in use; the rest
+    // wait for reuse after a clear.
+    std::size_t constructed = 0;
     std::vector<Slot> slots;
-    std::vector<std::pair<std::size_t, std::string>> reboundNames;
+    // Positions rebound to records of other scopes, in order of position.
+    std::vector<std::pair<std::size_t, Variable*>> rebound;
 };
 
 // Names standing for variables of another scope: the top-level script's
 // GLOBAL declarations, and the aliases of a nested script or procedure.
-// An alias table is a VariableTable whose records are the targets; its own
-// names are kept beside them.
 class AliasTable {
 public:
-    std::shared_ptr<Variable> find(std::string_view name) const;
-    const std::shared_ptr<Variable>* findHandle(std::string_view name) const;
-    bool contains(std::string_view name) const { return findHandle(name) != nullptr; }
-    void append(std::string_view name, std::shared_ptr<Variable> target);
+    Variable* find(std::string_view name) const {
+        const std::size_t* found = index.find(name);
+        return found ? targets[*found] : nullptr;
+    }
+    bool contains(std::string_view name) const { return index.contains(name); }
+    void append(std::string_view name, Variable* target);
     std::size_t size() const { return targets.size(); }
-    const std::shared_ptr<Variable>& targetAt(std::size_t position) const { return targets[position]; }
+    Variable* targetAt(std::size_t position) const { return targets[position]; }
     void clear();
 
 private:
-    std::vector<std::string> names;
-    std::vector<std::shared_ptr<Variable>> targets;
+    std::vector<Variable*> targets;
     NameIndex<std::size_t> index;
 };
 
@@ -134,11 +146,11 @@ std::string lookupVariable(Interpreter& in, std::string_view name);
 // The same without a copy: a view of the variable's value, or of scratch
 // holding a system variable's. It stays valid until the next assignment.
 std::string_view variableValue(Interpreter& in, std::string_view name, std::string& scratch);
-// The handle of the variable that name reaches in the current scope (no
-// system variable), or nullptr.
-const std::shared_ptr<Variable>* findVisibleVariable(const VariableStore& store, std::string_view name);
+// The variable that name reaches in the current scope (no system
+// variable), or nullptr.
+Variable* findVisibleVariable(const VariableStore& store, std::string_view name);
 // The variable's text, written first where a computed number owes it.
-const std::string& variableText(Variable& variable);
+std::string_view variableText(Variable& variable);
 // The variable's text read as a number, worked out once per text.
 NumberState numberStateOf(Variable& variable);
 // Writes a computed number into a variable found by findVisibleVariable, as
@@ -151,9 +163,9 @@ void assignNumber(Variable& variable, std::int32_t number);
 bool assignmentOutlivesScope(const VariableStore& store, std::string_view name);
 // Assigns through local, aliases, named globals, else creates a local.
 // System variables are handled by their own rules (and may raise). Gives
-// the handle of the record assigned, which stays valid until the next
-// variable is created; nullptr for a system variable.
-const std::shared_ptr<Variable>* assignVariable(Interpreter& in, std::string_view name, std::string_view value);
+// the record assigned, which lasts as long as its scope; nullptr for a
+// system variable.
+Variable* assignVariable(Interpreter& in, std::string_view name, std::string_view value);
 // What assignVariable writes into the variable a name reached, and what
 // variableValue reads from it: for callers that keep the variable bound.
 void assignText(Variable& variable, std::string_view value);

@@ -48,7 +48,7 @@ void Builder::declareGlobals(StatementContext& statement) {
                 return false;
             }
             ++loader.globalCount;
-            store.globalDeclarations.append(name, *assignVariable(in, name, ""));
+            store.globalDeclarations.append(name, assignVariable(in, name, ""));
             return true;
         }
         // A nested script's k-th GLOBAL name stands for the top-level

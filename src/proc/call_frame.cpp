@@ -71,8 +71,8 @@ namespace {
 
 // What assignVariable does to a name of the caller's own table.
 void assignInTable(VariableTable& table, std::string_view name, std::int16_t code) {
-    const std::shared_ptr<Variable>* handle = table.findHandle(name);
-    assignText(handle ? **handle : *table.append(name), std::to_string(code));
+    Variable* variable = table.find(name);
+    assignText(variable ? *variable : *table.append(name), std::to_string(code));
 }
 
 }  // namespace

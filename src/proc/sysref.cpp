@@ -28,7 +28,7 @@ bool isVariableName(std::string_view name) {
 // The caller's variable of that name, as the caller would find it; a name
 // the caller never set becomes a variable of the caller's, so that a
 // procedure can hand back a result through it.
-std::shared_ptr<Variable> callerVariable(Interpreter& in, VariableTable& caller, std::string_view name) {
+Variable* callerVariable(Interpreter& in, VariableTable& caller, std::string_view name) {
     if (auto local = caller.find(name)) return local;
     if (auto alias = in.store.globalAliases.find(name)) return alias;
     if (auto named = in.store.namedGlobals.find(name)) return named;
@@ -43,8 +43,8 @@ Flow executeSysref(Interpreter& in, Tokenizer& scan) {
     for (scan.nextToken(); scan.tokenKind != TokenKind::EndOfText; scan.nextToken()) {
         if (scan.tokenKind == TokenKind::Operator && scan.tokenText == ",") continue;
         std::string parameter(scan.tokenText);
-        auto own = in.store.localVariables.find(parameter);
-        std::string target = own && own->hasValue ? variableText(*own) : std::string();
+        Variable* own = in.store.localVariables.find(parameter);
+        std::string target = own && own->hasValue ? std::string(variableText(*own)) : std::string();
         if (!caller || !isVariableName(target)) raiseCondition(in, invalidReferenceCode, Message::ProcInvalidVariable);
         in.store.localVariables.rebind(parameter, callerVariable(in, *caller, target));
         in.store.namesChanged();

@@ -150,7 +150,7 @@ TEST_F(LoadMessagesTest, TopLevelGlobalsAreDeclaredAndCounted) {
     auto a = in.store.globalDeclarations.find("A");
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(a->hasValue);
-    EXPECT_EQ(a->value, "");
+    EXPECT_EQ(a->value.view(), "");
     EXPECT_TRUE(in.store.namedGlobals.contains("n"));
     EXPECT_EQ(in.script.statementList.size(), 1u);
     // The empty word at "%" is no name, and nothing after it is read.
@@ -160,8 +160,10 @@ TEST_F(LoadMessagesTest, TopLevelGlobalsAreDeclaredAndCounted) {
 }
 
 TEST_F(LoadMessagesTest, NestedGlobalsStandForTopLevelOnesByPosition) {
-    in.store.globalDeclarations.append("TOP1", std::make_shared<Variable>());
-    in.store.globalDeclarations.append("TOP2", std::make_shared<Variable>());
+    Variable top1;
+    Variable top2;
+    in.store.globalDeclarations.append("TOP1", &top1);
+    in.store.globalDeclarations.append("TOP2", &top2);
     in.loader.globalCount = 2;
     in.exec.nestingLevel = 1;
     ASSERT_EQ(loadFile("global x\nglobal y\n"), 0);

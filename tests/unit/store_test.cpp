@@ -1,7 +1,10 @@
 #include <string>
 #include <utility>
 
+#include "exec/executor.h"
 #include "expr_fixture.h"
+#include "loader/loader.h"
+#include "proc/call_frame.h"
 
 namespace korven {
 namespace {
@@ -19,7 +22,7 @@ TEST_F(StoreTest, NamesIgnoreCaseAndKeepTheCaseOfTheFirstAssignment) {
     set("Abc", "three");
     EXPECT_EQ(value("aBC"), "three");
     ASSERT_EQ(in.store.localVariables.size(), 1u);
-    EXPECT_EQ(in.store.localVariables.at(0)->name, "abc");
+    EXPECT_EQ(in.store.localVariables.at(0)->name.view(), "abc");
 }
 
 // Only ASCII letters fold: bytes that differ by the case bit but are not
@@ -39,30 +42,30 @@ TEST_F(StoreTest, OnlyAsciiLettersFoldInNames) {
 }
 
 TEST_F(StoreTest, AssignmentGivesTheRecordItWrote) {
-    const std::shared_ptr<Variable>* first = assignVariable(in, "A", "1");
+    Variable* first = assignVariable(in, "A", "1");
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(*first, in.store.localVariables.at(0));
+    EXPECT_EQ(first, in.store.localVariables.at(0));
     assignVariable(in, "B", "2");
-    const std::shared_ptr<Variable>* again = assignVariable(in, "a", "3");
+    Variable* again = assignVariable(in, "a", "3");
     ASSERT_EQ(in.store.localVariables.size(), 2u);
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(*again, in.store.localVariables.at(0));
-    EXPECT_EQ((*again)->value, "3");
+    EXPECT_EQ(again, in.store.localVariables.at(0));
+    EXPECT_EQ(again->value.view(), "3");
     EXPECT_EQ(assignVariable(in, "SYSSCAN", "8"), nullptr);
     EXPECT_EQ(value("a"), "3");
 }
 
 TEST_F(StoreTest, ANameIndexedTwiceKeepsItsFirstRecord) {
-    auto first = std::make_shared<Variable>();
-    auto second = std::make_shared<Variable>();
-    in.store.globalAliases.append("g", first);
-    in.store.globalAliases.append("G", second);
-    EXPECT_EQ(in.store.globalAliases.find("g"), first);
+    Variable first;
+    Variable second;
+    in.store.globalAliases.append("g", &first);
+    in.store.globalAliases.append("G", &second);
+    EXPECT_EQ(in.store.globalAliases.find("g"), &first);
     EXPECT_EQ(in.store.globalAliases.size(), 2u);
     in.store.globalAliases.clear();
     EXPECT_EQ(in.store.globalAliases.find("g"), nullptr);
-    in.store.globalAliases.append("G", second);
-    EXPECT_EQ(in.store.globalAliases.find("g"), second);
+    in.store.globalAliases.append("G", &second);
+    EXPECT_EQ(in.store.globalAliases.find("g"), &second);
 }
 
 TEST_F(StoreTest, AnyTextIsAName) {
@@ -73,26 +76,25 @@ TEST_F(StoreTest, AnyTextIsAName) {
 }
 
 TEST_F(StoreTest, LocalsHideAliasesWhichHideNamedGlobals) {
-    auto top = std::make_shared<Variable>();
-    top->name = "G";
-    top->value = "top";
-    top->hasValue = true;
-    in.store.globalAliases.append("g", top);
+    Variable top;
+    top.name.assign("G");
+    assignText(top, "top");
+    in.store.globalAliases.append("g", &top);
     in.store.namedGlobals.append("G");
     in.store.namedGlobals.append("N");
 
     EXPECT_EQ(value("N"), "");
     EXPECT_EQ(value("G"), "top");
     set("G", "through alias");
-    EXPECT_EQ(top->value, "through alias");
+    EXPECT_EQ(top.value.view(), "through alias");
     set("N", "named");
-    EXPECT_EQ(in.store.namedGlobals.find("n")->value, "named");
+    EXPECT_EQ(in.store.namedGlobals.find("n")->value.view(), "named");
     EXPECT_EQ(in.store.localVariables.size(), 0u);
 
     in.store.localVariables.append("G");
     EXPECT_EQ(value("G"), "");
     set("G", "local");
-    EXPECT_EQ(top->value, "through alias");
+    EXPECT_EQ(top.value.view(), "through alias");
     EXPECT_EQ(value("g"), "local");
 }
 
@@ -111,6 +113,115 @@ TEST_F(StoreTest, ManyVariablesStayIndexed) {
     EXPECT_EQ(value("v19999"), "19999");
     EXPECT_EQ(value("V0"), "0");
     EXPECT_EQ(in.store.localVariables.size(), 20000u);
+}
+
+// ---- Records shared between scopes ------------------------------------
+
+// A record of a scope stays where it is while its table grows and while
+// the table is set aside for a call: aliases and SYSREF parameters of other
+// scopes hold its address.
+TEST_F(StoreTest, RecordsStayPutWhileTheirScopeGrowsAndIsSetAside) {
+    Variable* global = assignVariable(in, "G", "top");
+    in.store.globalDeclarations.append("G", global);
+    Variable* first = assignVariable(in, "A", "a value longer than fifteen bytes");
+
+    CallFrame frame;
+    saveCallFrame(in, frame);
+    in.store.globalAliases = in.store.globalDeclarations;
+    // What SYSREF does to a caller's name that was never set: the caller's
+    // set-aside table grows.
+    for (int i = 0; i < 5000; ++i) frame.localVariables.append("C" + std::to_string(i));
+    EXPECT_EQ(value("A"), "");
+    set("G", "set by the callee");
+    restoreCallFrame(in, frame);
+
+    EXPECT_EQ(in.store.localVariables.find("a"), first);
+    EXPECT_EQ(value("A"), "a value longer than fifteen bytes");
+    EXPECT_EQ(value("G"), "set by the callee");
+    EXPECT_EQ(global->value.view(), "set by the callee");
+    EXPECT_EQ(in.store.localVariables.size(), 5002u);
+}
+
+TEST_F(StoreTest, ARenamedParameterReadsAndWritesTheCallersRecord) {
+    VariableTable caller;
+    Variable* target = caller.append("TARGET");
+    assignText(*target, "caller's");
+
+    VariableTable& local = in.store.localVariables;
+    set("P", "TARGET");
+    local.rebind("p", target);
+    local.rebind("Q", target);   // a name the procedure never set
+    EXPECT_EQ(local.size(), 2u);
+    EXPECT_EQ(local.find("P"), target);
+    EXPECT_EQ(local.find("q"), target);
+    EXPECT_EQ(value("P"), "caller's");
+    set("Q", "through the parameter");
+    EXPECT_EQ(target->value.view(), "through the parameter");
+
+    // Rebound again, the name follows its new record; the first keeps its value.
+    Variable* other = caller.append("OTHER");
+    local.rebind("P", other);
+    set("P", "other");
+    EXPECT_EQ(target->value.view(), "through the parameter");
+    EXPECT_EQ(other->value.view(), "other");
+
+    // The procedure's scope ends; the caller's records are not its to empty.
+    local.clear();
+    EXPECT_EQ(local.find("P"), nullptr);
+    EXPECT_EQ(target->value.view(), "through the parameter");
+    EXPECT_EQ(caller.find("other"), other);
+}
+
+// A cleared table is reused for the next call: it holds none of the names
+// and values of the one before, whatever their lengths.
+TEST_F(StoreTest, AReusedTableStartsEmpty) {
+    VariableTable table;
+    const std::string longText(300, 'x');
+    for (int call = 0; call < 3; ++call) {
+        for (int i = 0; i < 40; ++i) {
+            std::string name = "N" + std::to_string(call) + "_" + std::to_string(i);
+            EXPECT_EQ(table.find(name), nullptr);
+            Variable* variable = table.append(name);
+            EXPECT_FALSE(variable->hasValue) << name;
+            EXPECT_EQ(variable->value.view(), "") << name;
+            assignText(*variable, i % 2 ? longText : name);
+        }
+        EXPECT_EQ(table.size(), 40u);
+        EXPECT_EQ(table.find("n" + std::to_string(call) + "_39")->value.view(), longText);
+        EXPECT_EQ(table.find("N" + std::to_string(call) + "_38")->value.view(), "N" + std::to_string(call) + "_38");
+        if (call > 0) {
+            EXPECT_EQ(table.find("N0_1"), nullptr);
+        }
+        table.clear();
+        EXPECT_EQ(table.size(), 0u);
+    }
+}
+
+// Through the statement cycle: a procedure's reference bound in one call
+// must not reach, in the next, the record that its table's reuse put at
+// the same place; a GLOBAL and a SYSREF parameter reach the caller's
+// variables from every call.
+TEST_F(StoreTest, CallAfterCallSeesItsOwnScope) {
+    const std::string script =
+        "GLOBAL G\n"
+        "SET G = 0\n"
+        "DO I = 1 TO 4\n"
+        "  SYSCALL P &I OUT&I\n"
+        "END\n"
+        "WRITE &G &OUT1 &OUT3 &OUT4\n"
+        "EXIT\n"
+        "P: PROC 2 N R\n"
+        "SYSREF R\n"
+        "IF &N // 2 = 0 THEN SET Z = ZZ\n"
+        "SET W = [&X]\n"
+        "SET X = X&N\n"
+        "SET V = [&X]\n"
+        "SET G = &G + &N\n"
+        "SET R = &W&V\n"
+        "END\n";
+    ASSERT_TRUE(loadScriptText(in, script));
+    runScript(in, in.script.head);
+    EXPECT_EQ(platform.output, "10 [][X1] [][X3] [][X4]\n");
 }
 
 }  // namespace
