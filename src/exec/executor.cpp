@@ -223,6 +223,12 @@ Flow runRecord(Interpreter& in, Statement& statement) {
     case StatementType::Return:
         if (std::optional<Flow> flow = runCompiledRecord(in, statement)) return *flow;
         break;
+    case StatementType::Proc:
+        if (std::optional<Flow> flow = bindDeclaredParameters(in, statement)) return *flow;
+        break;
+    case StatementType::Syscall:
+        if (std::optional<Flow> flow = runCompiledCall(in, statement)) return *flow;
+        break;
     default:
         break;
     }

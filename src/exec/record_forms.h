@@ -49,6 +49,7 @@ struct CompiledCall {
     CompiledRecord::State state = CompiledRecord::State::Untried;
     bool capitalized = false;
     std::uint8_t missesInARow = 0;
+    std::size_t operandStart = 0;
     StatementIndex start = noStatement;
     std::optional<CompiledText> parameters;
     std::string parameterBuffer;

@@ -20,6 +20,12 @@ namespace {
 // run ends for lack of it anyway.
 void settleMirrorsOfEndingScope(Interpreter& in) {
     ConditionCodes& codes = in.codes;
+    if (!codes.lastccOwed && !codes.maxccOwed) return;
+    // Without aliases and NGLOBAL variables no name outlives the scope.
+    if (in.store.globalAliases.size() == 0 && in.store.namedGlobals.size() == 0) {
+        codes.lastccOwed = codes.maxccOwed = false;
+        return;
+    }
     try {
         if (codes.lastccOwed && !assignmentOutlivesScope(in.store, "lastcc")) codes.lastccOwed = false;
         if (codes.maxccOwed && !assignmentOutlivesScope(in.store, "maxcc")) codes.maxccOwed = false;

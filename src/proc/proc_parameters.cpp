@@ -261,14 +261,18 @@ private:
 // The declaration of the record, read from its text once: a declaration
 // read without an error is kept, and later runs assign its defaults in the
 // same order instead of reading it again.
-const Declaration& declarationOf(Interpreter& in, Statement& statement, Tokenizer& scan) {
+const Declaration* keptDeclaration(Interpreter& in, Statement& statement) {
     RecordForms& forms = recordForms(statement);
-    if (forms.declaration && forms.declarationCapitalized == statement.capitalized) {
-        for (const ParameterRecord& keyword : forms.declaration->keywords) {
-            assignVariable(in, keyword.name, keyword.defaultValue);
-        }
-        return *forms.declaration;
+    if (!forms.declaration || forms.declarationCapitalized != statement.capitalized) return nullptr;
+    for (const ParameterRecord& keyword : forms.declaration->keywords) {
+        assignVariable(in, keyword.name, keyword.defaultValue);
     }
+    return forms.declaration.get();
+}
+
+const Declaration& declarationOf(Interpreter& in, Statement& statement, Tokenizer& scan) {
+    if (const Declaration* kept = keptDeclaration(in, statement)) return *kept;
+    RecordForms& forms = recordForms(statement);
     forms.declaration.reset();
     auto declaration = std::make_unique<Declaration>(readDeclaration(in, scan));
     forms.declarationCapitalized = statement.capitalized;
@@ -276,15 +280,29 @@ const Declaration& declarationOf(Interpreter& in, Statement& statement, Tokenize
     return *forms.declaration;
 }
 
+void bindDeclared(Interpreter& in, const Statement& statement, const Declaration& declaration) {
+    if (declaration.empty()) return;
+    bool prompting = statement.mode<ProcMode>() == ProcMode::ScriptParameters;
+    Binder(in, declaration, prompting).bind();
+}
+
 }  // namespace
 
 Flow bindProcParameters(Interpreter& in, Tokenizer& scan) {
     try {
         Statement& statement = in.statement(in.exec.currentStatement);
-        const Declaration& declaration = declarationOf(in, statement, scan);
-        if (declaration.empty()) return Flow::advance();
-        bool prompting = statement.mode<ProcMode>() == ProcMode::ScriptParameters;
-        Binder(in, declaration, prompting).bind();
+        bindDeclared(in, statement, declarationOf(in, statement, scan));
+    } catch (const std::bad_alloc&) {
+        raiseCondition(in, 16, Message::NotEnoughMemory);
+    }
+    return Flow::advance();
+}
+
+std::optional<Flow> bindDeclaredParameters(Interpreter& in, Statement& statement) {
+    try {
+        const Declaration* declaration = keptDeclaration(in, statement);
+        if (!declaration) return std::nullopt;
+        bindDeclared(in, statement, *declaration);
     } catch (const std::bad_alloc&) {
         raiseCondition(in, 16, Message::NotEnoughMemory);
     }

@@ -1,10 +1,12 @@
 #pragma once
 // PROC parameter binding, SYSCALL and nested scripts.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "exec/flow.h"
+#include "loader/statement.h"
 #include "text/tokenizer.h"
 
 namespace korven {
@@ -15,6 +17,12 @@ Flow bindProcParameters(Interpreter& in, Tokenizer& scan);
 Flow executeSyscall(Interpreter& in, Tokenizer& scan);
 Flow executeNestedScript(Interpreter& in, Tokenizer& scan);
 Flow executeSysref(Interpreter& in, Tokenizer& scan);
+
+// The forms of PROC and SYSCALL that need no keyword read: a declaration
+// read before, a call compiled from its text. nullopt sends the record to
+// its statement operation.
+std::optional<Flow> bindDeclaredParameters(Interpreter& in, Statement& statement);
+std::optional<Flow> runCompiledCall(Interpreter& in, Statement& statement);
 
 // A script called as a command (%NAME, or a name no program has) runs as
 // the KORVEN statement runs it.

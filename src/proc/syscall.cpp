@@ -1,6 +1,7 @@
 // SYSCALL: runs an internal procedure of the loaded script in a scope of
 // its own, on the same statement list, from the procedure's label.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,10 +66,20 @@ void exposeTopLevelGlobals(Interpreter& in) {
 // a call keeps to the textual path.
 constexpr std::uint8_t missesBeforeGivingUp = 16;
 
+// Where the operand starts: after the keyword and the one character that
+// follows it (normally the separating blank; nothing when the text ends).
+std::size_t operandStartAfter(const Tokenizer& scan) {
+    return scan.cursor() < scan.text().size() ? scan.cursor() + 1 : scan.text().size();
+}
+
 // A call whose procedure name is written out before a blank (or the end),
 // so that no value can change which label it names. The labels of a
 // script stay as loaded, so the first label of that name is found once.
-bool compileCall(const Script& script, std::string_view operand, CompiledCall& call) {
+bool compileCall(const Script& script, std::string_view text, CompiledCall& call) {
+    Tokenizer keyword(text);
+    keyword.nextToken();
+    call.operandStart = operandStartAfter(keyword);
+    std::string_view operand = text.substr(call.operandStart);
     Tokenizer scan(operand);
     scan.nextToken();
     if (scan.tokenKind == TokenKind::EndOfText || scan.tokenKind == TokenKind::VariableRef) return false;
@@ -101,22 +112,19 @@ void checkAgainstTextualCall(Interpreter& in, std::string_view operand, Statemen
 }
 #endif
 
-// The parameter string of the call, substituted through the record's
-// compiled call, with the procedure's first record in start; nullptr when
-// the call takes the textual path. A traced call writes the whole operand
-// as substituted, so it takes the textual path.
-std::string* compiledParameters(Interpreter& in, std::string_view operand, StatementIndex& start) {
+// The record's compiled call with its parameter string substituted into
+// its buffer, or nullptr when the call takes the textual path. A traced
+// call writes the whole operand as substituted, so it takes that path.
+CompiledCall* compiledCall(Interpreter& in, Statement& statement) {
     if (in.options.conlist || in.options.list || in.exec.scanLimit <= 0) return nullptr;
-    if (in.exec.currentStatement == noStatement) return nullptr;
-    Statement& statement = in.statement(in.exec.currentStatement);
     // The first run goes through substituteOperand, which marks the record.
     if (!statement.ranBefore) return nullptr;
     CompiledCall& call = recordForms(statement).call;
     if (call.state == CompiledRecord::State::Untried || call.capitalized != statement.capitalized) {
         call = CompiledCall{};
         call.capitalized = statement.capitalized;
-        call.state = compileCall(in.script, operand, call) ? CompiledRecord::State::Compiled
-                                                           : CompiledRecord::State::Refused;
+        call.state = compileCall(in.script, statement.text, call) ? CompiledRecord::State::Compiled
+                                                                  : CompiledRecord::State::Refused;
     }
     if (call.state != CompiledRecord::State::Compiled) return nullptr;
     std::string& parameters = call.parameterBuffer;
@@ -130,45 +138,46 @@ std::string* compiledParameters(Interpreter& in, std::string_view operand, State
     while (leading < parameters.size() && isBlank(parameters[leading])) ++leading;
     parameters.erase(0, leading);
 #ifdef KORVEN_CHECK_FAST_PATHS
-    checkAgainstTextualCall(in, operand, call.start, parameters);
+    checkAgainstTextualCall(in, std::string_view(statement.text).substr(call.operandStart), call.start, parameters);
 #endif
-    start = call.start;
-    return &parameters;
+    return &call;
 }
 
-}  // namespace
-
-Flow executeSyscall(Interpreter& in, Tokenizer& scan) {
-    std::size_t operandStart = scan.cursor() < scan.text().size() ? scan.cursor() + 1 : scan.text().size();
-    std::string_view operandText = scan.text().substr(operandStart);
-    StatementIndex start = noStatement;
-    std::string textualParameters;
-    std::string* parameters = compiledParameters(in, operandText, start);
-    if (!parameters) {
-        std::string operand = substituteOperand(in, operandText, Evaluate::No);
-        if (in.options.conlist || in.options.list) in.write("SYSCALL " + operand + "\n");
-        Tokenizer operandScan(operand);
-        operandScan.nextToken();
-        const Label* label = in.script.findLabel(operandScan.tokenText);
-        if (!label) raiseCondition(in, 508, Message::SyscallUndefinedProcedure);
-        start = label->statement;
-        operandScan.skipBlanks();
-        textualParameters = std::string(operandScan.rest());
-        parameters = &textualParameters;
-    }
+// Runs the procedure from start with the parameter string, which is
+// swapped into parameterText rather than copied: a record's buffer keeps
+// its room for the next call.
+Flow callProcedure(Interpreter& in, StatementIndex start, std::string& parameters) {
     if (in.exec.procedureDepth >= maxProcedureDepth) raiseCondition(in, 16, Message::NotEnoughMemory);
-
     exposeTopLevelGlobals(in);
     {
         ProcedureCall call(in);
-        // Swapped, not copied: the record's buffer keeps its room for the
-        // next call.
-        in.exec.parameterText.swap(*parameters);
+        in.exec.parameterText.swap(parameters);
         in.codes.lastcc = static_cast<std::int16_t>(runScript(in, start));
     }
     // The procedure ended by EXIT or by an error that ends its callers.
     if (in.exec.quitRequested || in.exec.exitRequested) return Flow::endRun();
     return completeCommand(in);
+}
+
+}  // namespace
+
+std::optional<Flow> runCompiledCall(Interpreter& in, Statement& statement) {
+    CompiledCall* call = compiledCall(in, statement);
+    if (!call) return std::nullopt;
+    return callProcedure(in, call->start, call->parameterBuffer);
+}
+
+Flow executeSyscall(Interpreter& in, Tokenizer& scan) {
+    std::string_view operandText = scan.text().substr(operandStartAfter(scan));
+    std::string operand = substituteOperand(in, operandText, Evaluate::No);
+    if (in.options.conlist || in.options.list) in.write("SYSCALL " + operand + "\n");
+    Tokenizer operandScan(operand);
+    operandScan.nextToken();
+    const Label* label = in.script.findLabel(operandScan.tokenText);
+    if (!label) raiseCondition(in, 508, Message::SyscallUndefinedProcedure);
+    operandScan.skipBlanks();
+    std::string parameters(operandScan.rest());
+    return callProcedure(in, label->statement, parameters);
 }
 
 }  // namespace korven
