@@ -2,12 +2,19 @@
 """Drives korven at a real pseudo-terminal, as a person at the keyboard would.
 
 Usage: terminal_test.py KORVEN [--line-editing ON|OFF] [-k SUBSTRING] [-v]
+                        [--platform posix|windows] [--emulator COMMAND] [--path DIRECTORY]
 
 Each case is a table row: the script files of its working directory, the
 arguments, and steps that type keys, wait for output and send signals. The
 cases that need line editing (history, arrow keys) are left out when the
 build has none. A case fails when an expected text does not appear in time,
 when a text that must not appear does, or on the wrong exit status.
+
+--platform windows runs the cases marked for Windows against korven.exe
+under the emulator (run-wine), which gives it wine's console on the
+terminal; --path names the directory of the helper programs (conprobe).
+What wine's console draws is read back as plain text: its cursor moves
+over blanks become blanks, and its line ends lose the doubled return.
 """
 
 import argparse
@@ -15,13 +22,17 @@ import os
 import pty
 import re
 import select
+import shlex
 import shutil
 import signal
 import sys
 import tempfile
+import termios
 import time
 
 WAIT_SECONDS = 10
+# wine starts slowly on a loaded machine.
+WAIT_SECONDS_EMULATED = 60
 UP = b"\x1b[A"
 CTRL_C = b"\x03"
 CTRL_D = b"\x04"
@@ -68,16 +79,26 @@ class Failure(Exception):
     pass
 
 
+def plain_text(drawn):
+    """What wine's console drew, as the text it shows."""
+    drawn = re.sub(rb"\x1b\[\?25[lh]|\x1b\[K", b"", drawn)
+    drawn = re.sub(rb"\x1b\[(\d*)C", lambda m: b" " * int(m.group(1) or 1), drawn)
+    return drawn.replace(b"\r\r\n", b"\r\n")
+
+
 class Session:
     """korven on the child side of a pseudo-terminal."""
 
-    def __init__(self, korven, workdir, args, env):
+    def __init__(self, command, workdir, env, emulated=False):
+        self.drawn = b""
         self.output = b""
         self.seen = 0   # where the next expect starts looking
+        self.emulated = emulated
+        self.wait_seconds = WAIT_SECONDS_EMULATED if emulated else WAIT_SECONDS
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             os.chdir(workdir)
-            os.execve(korven, [korven] + args, env)
+            os.execve(command[0], command, env)
         self.status = None
 
     def _read(self, timeout):
@@ -90,15 +111,24 @@ class Session:
             return False
         if not data:
             return False
-        self.output += data
+        if self.emulated:
+            self.drawn += data
+            self.output = plain_text(self.drawn)
+        else:
+            self.output += data
         return True
 
     def expect(self, text):
+        """text: a str, bytes, or a compiled pattern of bytes."""
         wanted = text.encode() if isinstance(text, str) else text
-        deadline = time.monotonic() + WAIT_SECONDS
+        deadline = time.monotonic() + self.wait_seconds
         while True:
-            found = self.output.find(wanted, self.seen)
-            if found >= 0:
+            if isinstance(wanted, re.Pattern):
+                match = wanted.search(self.output, self.seen)
+                if match:
+                    self.seen = match.end()
+                    return
+            elif (found := self.output.find(wanted, self.seen)) >= 0:
                 self.seen = found + len(wanted)
                 return
             remaining = deadline - time.monotonic()
@@ -106,13 +136,25 @@ class Session:
                 raise Failure("did not see %r" % wanted)
 
     def send(self, keys):
+        if self.emulated and keys != CTRL_C:
+            self._await_console_read()
         os.write(self.fd, keys)
+
+    def _await_console_read(self):
+        """wine's console takes the terminal over (no canonical mode, no
+        echo) only once korven reads; keys typed before that are cooked by
+        the terminal (Enter becoming a line feed) and echoed twice."""
+        deadline = time.monotonic() + self.wait_seconds
+        while termios.tcgetattr(self.fd)[3] & termios.ICANON:
+            if time.monotonic() > deadline:
+                raise Failure("the console did not start reading")
+            self._read(0.02)
 
     def signal(self, number):
         os.kill(self.pid, number)
 
     def wait(self):
-        deadline = time.monotonic() + WAIT_SECONDS
+        deadline = time.monotonic() + self.wait_seconds
         while time.monotonic() < deadline:
             self._read(0.05)
             pid, status = os.waitpid(self.pid, os.WNOHANG)
@@ -128,7 +170,8 @@ class Session:
         if self.fd is None:
             return
         try:
-            os.kill(self.pid, signal.SIGKILL)
+            # The whole session: an emulator's processes too.
+            os.killpg(self.pid, signal.SIGKILL)
             os.waitpid(self.pid, 0)
         except (ProcessLookupError, ChildProcessError):
             pass
@@ -139,6 +182,10 @@ class Session:
 # Steps: ("send", keys), ("expect", text), ("pause", seconds),
 # ("signal", number), ("exit", status): korven ends with that status,
 # ("restart", None): the same working directory and HOME, a new korven.
+# A case runs on the platforms it names ("platforms"; POSIX alone when it
+# names none). "through_cmd" runs that line with cmd /c in place of
+# korven, <korven> in it standing for korven.exe.
+BOTH = ("posix", "windows")
 CASES = [
     {
         "name": "arrow-up recalls the last line, in this session and the next",
@@ -196,6 +243,7 @@ CASES = [
     },
     {
         "name": "Ctrl-C ends a loop with no ATTN routine, and the prompt comes back",
+        "platforms": BOTH,
         "files": {"loop.krv": OPEN_FILE_LOOP},
         "steps": [
             ("expect", PROMPT), ("send", b"loop\r"), ("expect", "LOOPING"), ("send", CTRL_C),
@@ -205,6 +253,7 @@ CASES = [
     },
     {
         "name": "Ctrl-C ends a loop in line mode with status 130",
+        "platforms": BOTH,
         "files": {"loop.krv": OPEN_FILE_LOOP},
         "args": ["loop"],
         "steps": [("expect", "LOOPING"), ("send", CTRL_C), ("expect", "Attention"), ("exit", 130)],
@@ -212,6 +261,7 @@ CASES = [
     },
     {
         "name": "Ctrl-C runs the ATTN routine and the loop goes on after it",
+        "platforms": BOTH,
         "files": {"loop.krv": STOPPABLE_LOOP},
         "args": ["loop"],
         "steps": [("expect", "LOOPING"), ("send", CTRL_C), ("expect", "CAUGHT 0"), ("expect", "DONE AFTER"),
@@ -220,6 +270,7 @@ CASES = [
     },
     {
         "name": "a second Ctrl-C inside the ATTN routine ends the run",
+        "platforms": BOTH,
         "files": {"loop.krv": "ATTN DO\n  WRITE IN ROUTINE\n  DO WHILE 1 = 1\n  END\nEND\n" + ENDLESS_LOOP},
         "args": ["loop"],
         "steps": [("expect", "LOOPING"), ("send", CTRL_C), ("expect", "IN ROUTINE"), ("pause", 0.2),
@@ -253,6 +304,7 @@ CASES = [
     },
     {
         "name": "Ctrl-C at READ gives up the answer, then the routine runs",
+        "platforms": BOTH,
         "files": {"ask.krv": "ATTN WRITE CAUGHT\nWRITENR NAME?\nREAD NAME\nWRITE AFTER [&NAME]\n"},
         "args": ["ask"],
         "steps": [("expect", "NAME? "), ("send", b"half"), ("pause", 0.2), ("send", CTRL_C),
@@ -260,10 +312,55 @@ CASES = [
     },
     {
         "name": "Ctrl-C at READ with no routine ends the run",
+        "platforms": BOTH,
         "files": {"ask.krv": "WRITENR NAME?\nREAD NAME\nWRITE AFTER\n"},
         "args": ["ask"],
         "steps": [("expect", "NAME? "), ("send", CTRL_C), ("expect", "Attention"), ("exit", 130)],
         "never": ["AFTER"],
+    },
+    # The Windows console: the line typed is its own to edit, and its code
+    # pages. cmd expands %OS% (to Windows_NT), so its output differs from
+    # the line as typed.
+    {
+        "name": "Ctrl-C at the Windows prompt drops the line typed so far",
+        "platforms": ("windows",),
+        "steps": [
+            ("expect", PROMPT), ("send", b"echo dropped%OS%"), ("pause", 0.2), ("send", CTRL_C),
+            ("expect", PROMPT), ("send", b"echo kept%OS%\r"), ("expect", "keptWindows_NT"),
+            ("expect", PROMPT), ("send", b"exit\r"), ("exit", 0),
+        ],
+        "never": ["droppedWindows_NT"],
+    },
+    {
+        "name": "a Windows program gets Ctrl-C itself and the routine runs after it",
+        "platforms": ("windows",),
+        "files": {"nap.krv": "ATTN WRITE CAUGHT\nWRITE START\nconprobe sleep 5\nWRITE AFTER\n"},
+        "args": ["nap"],
+        "steps": [("expect", "START"), ("pause", 0.5), ("send", CTRL_C), ("expect", "CAUGHT"),
+                  ("expect", "AFTER"), ("exit", 0)],
+        "faster_than": 4,
+    },
+    {
+        "name": "Ctrl-C during a Windows program with no routine ends the run",
+        "platforms": ("windows",),
+        "files": {"nap.krv": "WRITE START\nconprobe sleep 5\nWRITE AFTER\n"},
+        "args": ["nap"],
+        "steps": [("expect", "START"), ("pause", 0.5), ("send", CTRL_C), ("expect", "Attention"), ("exit", 130)],
+        "never": ["AFTER"],
+        "faster_than": 4,
+    },
+    {
+        "name": "the console is UTF-8 while korven runs, and its code pages come back after",
+        "platforms": ("windows",),
+        "files": {"probe.krv": "conprobe codepage\n"},
+        # No quotes: wine would hand them to cmd with backslashes.
+        "through_cmd": "conprobe codepage & <korven> probe & conprobe codepage",
+        "steps": [
+            ("expect", re.compile(rb"output code page (?!65001\b)(\d+), input code page (?!65001\b)(\d+)\r\n"
+                                  rb"output code page 65001, input code page 65001\r\n"
+                                  rb"output code page \1, input code page \2\r\n")),
+            ("exit", 0),
+        ],
     },
     {
         "name": "Ctrl-D at the empty prompt ends korven on a fresh line",
@@ -293,16 +390,40 @@ CASES = [
 ]
 
 
-def environment(case, workdir):
-    env = {"PATH": "/usr/local/bin:/usr/bin:/bin", "HOME": workdir, "LANG": "C", "TZ": "UTC",
-           "TERM": "vt100"}
-    if case.get("unset_home"):
-        del env["HOME"]
-    env.update(case.get("env", {}))
-    return env
+class Target:
+    """korven, and how it is started: at once, or under an emulator."""
+
+    def __init__(self, korven, platform="posix", emulator=(), path=None):
+        self.korven = korven
+        self.platform = platform
+        self.emulator = list(emulator)
+        self.path = path
+
+    def command(self, case):
+        if "through_cmd" in case:
+            # cmd reads a path from "/" as options: korven.exe by its drive.
+            windows_path = "Z:" + self.korven.replace("/", "\\")
+            return self.emulator + ["cmd", "/c", case["through_cmd"].replace("<korven>", windows_path)]
+        return self.emulator + [self.korven] + case.get("args", [])
+
+    def environment(self, case, workdir):
+        env = {"PATH": "/usr/local/bin:/usr/bin:/bin", "HOME": workdir, "LANG": "C", "TZ": "UTC",
+               "TERM": "vt100"}
+        if self.platform == "windows":
+            env.update(COMSPEC=r"C:\windows\system32\cmd.exe", PATHEXT=".COM;.EXE;.BAT;.CMD")
+            if self.path:
+                env["WINEPATH"] = self.path
+        if case.get("unset_home"):
+            del env["HOME"]
+        env.update(case.get("env", {}))
+        return env
+
+    def file_text(self, text):
+        """A data set's lines as this platform writes them."""
+        return text.replace("\n", "\r\n") if self.platform == "windows" else text
 
 
-def check_after(case, workdir, output):
+def check_after(target, case, workdir, output):
     problems = []
     text = output.decode("utf-8", "replace")
     for never in case.get("never", []):
@@ -323,26 +444,27 @@ def check_after(case, workdir, output):
                 problems.append("a history file was written in " + root)
     for name, content in case.get("file_holds", {}).items():
         path = os.path.join(workdir, name)
-        actual = open(path).read() if os.path.exists(path) else None
-        if actual != content:
+        actual = open(path, newline="").read() if os.path.exists(path) else None
+        if actual != target.file_text(content):
             problems.append("%s holds %r" % (name, actual))
     if case.get("ends_with_newline") and not re.search(rb"-->[^\n]*\n\s*$", output):
         problems.append("the output does not end on a fresh line: %r" % output[-40:])
     return problems
 
 
-def run_case(korven, case):
+def run_case(target, case):
     workdir = tempfile.mkdtemp(prefix="korven-terminal-")
     session = None
     try:
         for name, content in case.get("files", {}).items():
             with open(os.path.join(workdir, name), "w") as f:
                 f.write(content)
-        env = environment(case, workdir)
-        args = case.get("args", [])
+        env = target.environment(case, workdir)
+        command = target.command(case)
+        emulated = bool(target.emulator)
         start = time.monotonic()
         output = b""
-        session = Session(korven, workdir, args, env)
+        session = Session(command, workdir, env, emulated)
         for action, value in case["steps"]:
             if action == "send":
                 session.send(value)
@@ -360,9 +482,9 @@ def run_case(korven, case):
                 session.kill()
                 session = None
             elif action == "restart":
-                session = Session(korven, workdir, args, env)
+                session = Session(command, workdir, env, emulated)
         elapsed = time.monotonic() - start
-        problems = check_after(case, workdir, output)
+        problems = check_after(target, case, workdir, output)
         if "faster_than" in case and elapsed >= case["faster_than"]:
             problems.append("took %.1f seconds" % elapsed)
         if problems:
@@ -383,18 +505,25 @@ def main():
     parser.add_argument("--line-editing", default="ON")
     parser.add_argument("-k", default="")
     parser.add_argument("-v", action="store_true")
+    parser.add_argument("--platform", choices=("posix", "windows"), default="posix")
+    parser.add_argument("--emulator", default="", help="command that runs korven (run-wine for windows)")
+    parser.add_argument("--path", help="directory of the helper programs")
     options = parser.parse_args()
-    korven = os.path.abspath(options.korven)
+    emulator = shlex.split(options.emulator)
+    if emulator and os.sep in emulator[0]:
+        emulator[0] = os.path.abspath(emulator[0])
+    target = Target(os.path.abspath(options.korven), options.platform, emulator,
+                    os.path.abspath(options.path) if options.path else None)
     editing = options.line_editing.upper() in ("ON", "1", "TRUE", "YES")
     failures = 0
     for case in CASES:
-        if options.k not in case["name"]:
+        if options.k not in case["name"] or options.platform not in case.get("platforms", ("posix",)):
             continue
         if case.get("editing") and not editing:
             if options.v:
                 print("skipped (no line editing): " + case["name"])
             continue
-        problem = run_case(korven, case)
+        problem = run_case(target, case)
         if problem:
             failures += 1
             print("FAIL: %s\n    %s" % (case["name"], problem))

@@ -153,14 +153,25 @@ bool WindowsPlatform::readLine(std::string& line) {
 bool WindowsPlatform::readLineConsole(std::string& line) {
     std::wstring wide;
     wchar_t block[4096];
-    for (;;) {
+    bool reading = windows_signals::beginConsoleRead();
+    while (reading) {
         DWORD got = 0;
         if (!::ReadConsoleW(input, block, sizeof block / sizeof block[0], &got, nullptr) || got == 0) break;
         wide.append(block, got);
         if (wide.back() == L'\n') break;
-        if (wide.size() > maxLineLength) throw std::bad_alloc();
+        if (wide.size() > maxLineLength) {
+            windows_signals::endConsoleRead();
+            throw std::bad_alloc();
+        }
     }
-    if (windows_signals::pending()) return true;
+    windows_signals::endConsoleRead();
+    if (windows_signals::pending()) {
+        // What was typed stays on the screen: what follows starts a line,
+        // unless the read ended at an Enter, which the console shows.
+        bool atLineStart = !wide.empty() && wide.back() == L'\n';
+        if (outputIsConsole && !atLineStart) writeConsole(output, "\n");
+        return true;
+    }
     if (wide.empty() || wide[0] == endOfFileKey) return false;
     while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r')) wide.pop_back();
     line = utf8Of(wide);

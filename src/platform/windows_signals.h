@@ -5,6 +5,11 @@
 namespace korven::windows_signals {
 
 void install();
+// Around a read of the console: an attention that arrives meanwhile ends
+// the read. beginConsoleRead is false when one is already pending and the
+// read should not start.
+bool beginConsoleRead();
+void endConsoleRead();
 bool takeAttention();
 // 0 while no request to end has arrived.
 int terminationStatus();
