@@ -215,7 +215,14 @@ std::optional<Flow> runSetText(Interpreter& in, Statement& statement, CompiledRe
 #endif
     (void)statement;
     if (in.options.conlist) in.write(traceLine("SET ", *name, "=" + value));
-    assignVariable(in, *name, value);
+    // A plain target name reaches the variable it was bound to while the
+    // store's names stay as they were.
+    Variable* target = record.nameText || record.variable.name.empty() ? nullptr : record.variable.bind(in.store);
+    if (target) {
+        assignText(*target, value);
+    } else {
+        assignVariable(in, *name, value);
+    }
     return Flow::advance();
 }
 

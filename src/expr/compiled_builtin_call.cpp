@@ -63,8 +63,7 @@ std::string_view boundReferenceText(Interpreter& in, BoundReference& reference, 
     return {};
 }
 
-void appendWithProtectedSpans(std::string& out, std::string_view plain,
-                              const std::vector<std::pair<std::size_t, std::size_t>>& spans) {
+void appendWithProtectedSpans(std::string& out, std::string_view plain, const ProtectedSpans& spans) {
     std::size_t pos = 0;
     for (const auto& [start, size] : spans) {
         out.append(plain, pos, start - pos);
@@ -72,6 +71,47 @@ void appendWithProtectedSpans(std::string& out, std::string_view plain,
         pos = start + size;
     }
     out.append(plain, pos);
+}
+
+namespace {
+
+// The bytes of plain text that may make its marked form look like an
+// expression: the signs, the not-signs (beyond ASCII), and the blanks and
+// ")" after which an operator word may stand.
+struct ExpressionHints {
+    bool hint[256] = {};
+    constexpr ExpressionHints() {
+        for (unsigned char c : {'+', '-', '*', '/', '>', '<', '=', '^', ')'}) hint[c] = true;
+        for (int c = 0; c <= ' '; ++c) hint[c] = true;
+        for (int c = 0x80; c < 256; ++c) hint[c] = true;
+    }
+};
+constexpr ExpressionHints expressionHints{};
+
+// False when the marked text certainly does not look like an expression:
+// it holds no sign, and no operator word can follow a blank, a ")" or the
+// end of a protected block. Bytes inside the blocks count too, which only
+// makes the answer more cautious.
+bool mayLookLikeExpression(std::string_view plain, const ProtectedSpans& spans) {
+    for (char c : plain) {
+        if (expressionHints.hint[byteOf(c)]) return true;
+    }
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        std::size_t end = spans[i].first + spans[i].second;
+        bool blockFollows = i + 1 < spans.size() && spans[i + 1].first == end;
+        if (!blockFollows && end < plain.size() && isLetter(plain[end])) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool looksLikeExpressionWithSpans(std::string_view plain, const ProtectedSpans& spans, std::string& scratch) {
+    if (spans.empty()) return looksLikeExpression(plain);
+    if (!mayLookLikeExpression(plain, spans)) return false;
+    scratch.clear();
+    appendWithProtectedSpans(scratch, plain, spans);
+    return looksLikeExpression(scratch);
 }
 
 CompiledBuiltinCall::CompiledBuiltinCall(CompiledBuiltinCall&&) noexcept = default;
@@ -205,10 +245,7 @@ bool CompiledBuiltinCall::assembleArgument(Interpreter& in) {
 }
 
 bool CompiledBuiltinCall::argumentLooksLikeExpression() {
-    if (protectedSpans.empty()) return looksLikeExpression(argument);
-    work.clear();
-    appendWithProtectedSpans(work, argument, protectedSpans);
-    return looksLikeExpression(work);
+    return looksLikeExpressionWithSpans(argument, protectedSpans, work);
 }
 
 // SUBSTR over the argument, whose markers it strips first: the bounds

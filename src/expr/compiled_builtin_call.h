@@ -25,6 +25,10 @@ namespace korven {
 
 struct Interpreter;
 
+// Where protected results stand in a plain text: start and size of each,
+// in order.
+using ProtectedSpans = std::vector<std::pair<std::size_t, std::size_t>>;
+
 class CompiledBuiltinCall {
 public:
     // The call of function whose argument starts at text[pos], just after
@@ -78,7 +82,7 @@ private:
     // Reused from run to run: the argument with markers stripped, where the
     // protected results of nested calls stand in it, and work texts.
     std::string argument;
-    std::vector<std::pair<std::size_t, std::size_t>> protectedSpans;   // start, size
+    ProtectedSpans protectedSpans;
     std::string work;
 };
 
@@ -91,7 +95,8 @@ bool isSpecialByte(char c);
 
 // Marked text as the passes write it: plain text in which the given spans
 // are ProtectedBlocks.
-void appendWithProtectedSpans(std::string& out, std::string_view plain,
-                              const std::vector<std::pair<std::size_t, std::size_t>>& spans);
+void appendWithProtectedSpans(std::string& out, std::string_view plain, const ProtectedSpans& spans);
+// Whether that marked text looks like an expression; scratch is work space.
+bool looksLikeExpressionWithSpans(std::string_view plain, const ProtectedSpans& spans, std::string& scratch);
 
 }  // namespace korven

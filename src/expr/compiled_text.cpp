@@ -174,14 +174,8 @@ bool CompiledText::substitute(Interpreter& in, std::string& out) {
     // A protected block alone is never an expression.
     bool protectedAlone = pieces.size() == 1 && pieces.front().verbatim;
     if (evaluate == Evaluate::Yes && !protectedAlone) {
-        std::string_view tested = out;
-        if (!protectedSpans.empty()) {
-            // The test skips protected results whole, as the passes mark them.
-            marked.clear();
-            appendWithProtectedSpans(marked, out, protectedSpans);
-            tested = marked;
-        }
-        if (looksLikeExpression(tested)) return false;
+        // The test skips protected results whole, as the passes mark them.
+        if (looksLikeExpressionWithSpans(out, protectedSpans, marked)) return false;
     }
     if (literalAmpersands) std::replace(out.begin(), out.end(), literalAmpersand, '&');
     return true;

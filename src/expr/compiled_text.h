@@ -51,7 +51,7 @@ private:
     bool verbatimPieces = false;
     // Where protected results of calls stand in the output, and the marked
     // text the expression test reads when there are any.
-    std::vector<std::pair<std::size_t, std::size_t>> protectedSpans;
+    ProtectedSpans protectedSpans;
     std::string marked;
 };
 
