@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 #include "conditions/conditions.h"
 #include "expr/evaluator.h"
@@ -83,6 +84,15 @@ VariableTable& VariableTable::operator=(VariableTable&& other) noexcept {
 }
 
 VariableTable::~VariableTable() { releaseBlocks(0); }
+
+void VariableTable::swap(VariableTable& other) noexcept {
+    std::swap(generationSetAside, other.generationSetAside);
+    blocks.swap(other.blocks);
+    std::swap(count, other.count);
+    std::swap(constructed, other.constructed);
+    slots.swap(other.slots);
+    rebound.swap(other.rebound);
+}
 
 // Destroys the records of the blocks from keptBlocks on and frees those
 // blocks.
@@ -213,23 +223,26 @@ void AliasTable::clear() {
     index.clear();
 }
 
-VariableTable VariableStore::takeTable() {
-    if (spareTables.empty()) return VariableTable();
-    VariableTable table = std::move(spareTables.back());
-    spareTables.pop_back();
-    return table;
+void VariableStore::setLocalsAside(VariableTable& setAside) {
+    setAside.swap(localVariables);
+    if (spareCount == 0) return;
+    localVariables.swap(spareTables[--spareCount]);
 }
 
-void VariableStore::giveBackTable(VariableTable table) {
+// The spares stay in their places between calls: a call constructs and
+// destroys no table once there are enough.
+void VariableStore::putLocalsBack(VariableTable& setAside) noexcept {
     constexpr std::size_t keptTables = 16;
-    if (spareTables.size() == keptTables) return;
-    table.clear();
-    // Called while a call's frame is put back, memory exhaustion included:
-    // a table that finds no room is simply freed.
-    try {
-        spareTables.push_back(std::move(table));
-    } catch (const std::bad_alloc&) {
+    if (spareCount < keptTables) {
+        localVariables.clear();
+        // A spare that finds no room is simply freed with the call's frame.
+        try {
+            if (spareCount == spareTables.size()) spareTables.emplace_back();
+            spareTables[spareCount++].swap(localVariables);
+        } catch (const std::bad_alloc&) {
+        }
     }
+    localVariables.swap(setAside);
 }
 
 void VariableStore::clear() {

@@ -46,6 +46,7 @@ public:
     VariableTable() = default;
     VariableTable(VariableTable&& other) noexcept;
     VariableTable& operator=(VariableTable&& other) noexcept;
+    void swap(VariableTable& other) noexcept;
     VariableTable(const VariableTable&) = delete;
     VariableTable& operator=(const VariableTable&) = delete;
     ~VariableTable();
@@ -133,12 +134,18 @@ struct VariableStore {
     void namesChanged() { generation = ++lastGeneration; }
 
     void clear();
-    // Local tables of calls that have ended, emptied, for the next calls.
-    VariableTable takeTable();
-    void giveBackTable(VariableTable table);
+    // A call sets the local table aside into setAside (an empty table) and
+    // starts with an empty one, a spare from calls that have ended where
+    // there is one; putting it back keeps the call's table, emptied, as a
+    // spare. Tables are swapped, never moved record by record, and putting
+    // back never throws.
+    void setLocalsAside(VariableTable& setAside);
+    void putLocalsBack(VariableTable& setAside) noexcept;
 
 private:
+    // The first spareCount are spares; the rest are empty places.
     std::vector<VariableTable> spareTables;
+    std::size_t spareCount = 0;
 };
 
 // The value of a variable or system variable; the empty text when unset.

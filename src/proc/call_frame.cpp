@@ -100,8 +100,7 @@ void saveCallFrame(Interpreter& in, CallFrame& frame) {
     frame.errorMode = in.exec.errorMode;
     frame.inErrorRoutine = in.exec.inErrorRoutine;
     frame.attn = in.exec.attn;
-    frame.localVariables = std::move(in.store.localVariables);
-    in.store.localVariables = in.store.takeTable();
+    in.store.setLocalsAside(frame.localVariables);
     frame.localVariables.generationSetAside = in.store.generation;
     in.store.namesChanged();
     frame.datasetSearch = std::move(in.datasetSearch);
@@ -119,9 +118,8 @@ void restoreCallFrame(Interpreter& in, CallFrame& frame) {
     in.exec.errorMode = frame.errorMode;
     in.exec.inErrorRoutine = frame.inErrorRoutine;
     in.exec.attn = frame.attn;
-    in.store.giveBackTable(std::move(in.store.localVariables));
     std::uint64_t setAside = frame.localVariables.generationSetAside;
-    in.store.localVariables = std::move(frame.localVariables);
+    in.store.putLocalsBack(frame.localVariables);
     if (setAside != 0) {
         in.store.generation = setAside;
     } else {
