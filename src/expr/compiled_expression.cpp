@@ -195,18 +195,20 @@ private:
         if (depth > out.depth) out.depth = depth;
     }
 
-    // A number as the right operand is read from the step itself: in
-    // postfix order the right operand is the last step when that pushes a
-    // number.
+    // A number or reference as the right operand is read by the step
+    // itself: in postfix order the right operand is the last step when
+    // that pushes a single value.
     void binary(CompiledStep step) {
         std::vector<CompiledOperation>& operations = out.operations;
-        if (!operations.empty() && operations.back().step == CompiledStep::Number) {
-            CompiledOperation folded = operations.back();
-            folded.step = step;
-            folded.immediate = true;
-            operations.back() = folded;
-            --depth;
-            return;
+        if (!operations.empty()) {
+            CompiledOperation& last = operations.back();
+            if (last.step == CompiledStep::Number || last.step == CompiledStep::Reference) {
+                last.right = last.step == CompiledStep::Number ? CompiledOperation::Right::Number
+                                                               : CompiledOperation::Right::Reference;
+                last.step = step;
+                --depth;
+                return;
+            }
         }
         emit({step}, -1);
     }
@@ -534,10 +536,23 @@ std::optional<std::int32_t> CompiledExpression::evaluate(Interpreter& in) {
     std::array<StackValue, ExpressionCompiler::maxDepth> stack;
     std::size_t top = 0;
     // Each two-operand step takes its right operand off the stack (or from
-    // itself) and writes its result over the left one.
-    auto right = [&](const CompiledOperation& operation) {
-        return operation.immediate ? StackValue{operation.number, static_cast<std::int8_t>(operation.leadsWithOne)}
-                                   : stack[--top];
+    // where it folded it in) and writes its result over the left one.
+    StackValue b;
+    auto takeRight = [&](const CompiledOperation& operation) {
+        switch (operation.right) {
+        case CompiledOperation::Right::Stack:
+            b = stack[--top];
+            return true;
+        case CompiledOperation::Right::Number:
+            b = {operation.number, static_cast<std::int8_t>(operation.leadsWithOne)};
+            return true;
+        case CompiledOperation::Right::Reference:
+            break;
+        }
+        std::optional<StackValue> value = referenceValue(in, references[operation.reference], operation.afterSign);
+        if (!value) return false;
+        b = *value;
+        return true;
     };
     auto number = [](std::int32_t value) { return static_cast<std::uint32_t>(value); };
     for (const CompiledOperation& operation : operations) {
@@ -563,53 +578,48 @@ std::optional<std::int32_t> CompiledExpression::evaluate(Interpreter& in) {
             break;
         case CompiledStep::Keep:
             break;
-        case CompiledStep::Add: {
-            std::int32_t b = right(operation).value;
-            stack[top - 1] = {wrapped(number(stack[top - 1].value) + number(b)), -1};
+        case CompiledStep::Add:
+            if (!takeRight(operation)) return std::nullopt;
+            stack[top - 1] = {wrapped(number(stack[top - 1].value) + number(b.value)), -1};
             break;
-        }
-        case CompiledStep::Subtract: {
-            std::int32_t b = right(operation).value;
-            stack[top - 1] = {wrapped(number(stack[top - 1].value) - number(b)), -1};
+        case CompiledStep::Subtract:
+            if (!takeRight(operation)) return std::nullopt;
+            stack[top - 1] = {wrapped(number(stack[top - 1].value) - number(b.value)), -1};
             break;
-        }
-        case CompiledStep::Multiply: {
-            std::int32_t b = right(operation).value;
-            stack[top - 1] = {wrapped(number(stack[top - 1].value) * number(b)), -1};
+        case CompiledStep::Multiply:
+            if (!takeRight(operation)) return std::nullopt;
+            stack[top - 1] = {wrapped(number(stack[top - 1].value) * number(b.value)), -1};
             break;
-        }
         case CompiledStep::Power: {
-            std::int32_t b = right(operation).value;
+            if (!takeRight(operation)) return std::nullopt;
             std::int32_t a = stack[top - 1].value;
-            stack[top - 1] = {b <= 0 ? 1 : wrapped(power(number(a), b)), -1};
+            stack[top - 1] = {b.value <= 0 ? 1 : wrapped(power(number(a), b.value)), -1};
             break;
         }
         case CompiledStep::Divide:
         case CompiledStep::Remainder: {
-            std::int32_t b = right(operation).value;
+            if (!takeRight(operation)) return std::nullopt;
             std::int32_t a = stack[top - 1].value;
             bool divide = operation.step == CompiledStep::Divide;
             std::int32_t result;
             // The textual path raises the division by zero.
-            if (b == 0) return std::nullopt;
-            if (b == -1) {
+            if (b.value == 0) return std::nullopt;
+            if (b.value == -1) {
                 result = divide ? wrapped(0u - number(a)) : 0;
             } else {
-                result = divide ? a / b : a % b;
+                result = divide ? a / b.value : a % b.value;
             }
             stack[top - 1] = {result, -1};
             break;
         }
-        case CompiledStep::And: {
-            StackValue b = right(operation);
+        case CompiledStep::And:
+            if (!takeRight(operation)) return std::nullopt;
             stack[top - 1] = {leadsWithOne(stack[top - 1]) && leadsWithOne(b), -1};
             break;
-        }
-        case CompiledStep::Or: {
-            StackValue b = right(operation);
+        case CompiledStep::Or:
+            if (!takeRight(operation)) return std::nullopt;
             stack[top - 1] = {leadsWithOne(stack[top - 1]) || leadsWithOne(b), -1};
             break;
-        }
         case CompiledStep::Equal:
         case CompiledStep::Greater:
         case CompiledStep::Less:
@@ -617,11 +627,10 @@ std::optional<std::int32_t> CompiledExpression::evaluate(Interpreter& in) {
         case CompiledStep::LessEqual:
         case CompiledStep::NotEqual:
         case CompiledStep::NotGreater:
-        case CompiledStep::NotLess: {
-            std::int32_t b = right(operation).value;
-            stack[top - 1] = {orderHolds(operation.step, stack[top - 1].value, b), -1};
+        case CompiledStep::NotLess:
+            if (!takeRight(operation)) return std::nullopt;
+            stack[top - 1] = {orderHolds(operation.step, stack[top - 1].value, b.value), -1};
             break;
-        }
         }
     }
     return stack[0].value;

@@ -35,10 +35,12 @@ struct CompiledOperation {
     // Reference: whether a sign stands right before it, where a negative
     // value's own "-" would read as a second sign.
     bool afterSign = false;
-    // A two-operand step whose right operand is the number below (with
-    // leadsWithOne), folded in from the Number step that would push it.
-    bool immediate = false;
-    std::int32_t number = 0;       // Number, or an immediate right operand: its value
+    // Where a two-operand step finds its right operand: on the stack, or,
+    // folded in from the Number or Reference step that would push it, in
+    // the fields above and below.
+    enum class Right : std::uint8_t { Stack, Number, Reference };
+    Right right = Right::Stack;
+    std::int32_t number = 0;       // Number: its value
     std::uint32_t reference = 0;   // Reference: index into references; Call: into calls
 };
 
