@@ -3,6 +3,7 @@
 // cycle and the driver act on them.
 
 #include "loader/statement.h"
+#include "platform/platform.h"
 
 namespace korven {
 
@@ -12,6 +13,22 @@ struct Interpreter;
 // every run to korvenMain, which closes the open files and ends with status.
 struct TerminationRequested {
     int status;
+};
+
+// Whether a signal is pending, asked before every statement: it reads the
+// platform's records where the platform shows them.
+class SignalPoll {
+public:
+    explicit SignalPoll(Platform& platform) : platform(platform), records(platform.signalRecords()) {}
+    bool pending() const {
+        if (!records.attention) return platform.signalPending();
+        return (records.attention->load(std::memory_order_relaxed) |
+                records.termination->load(std::memory_order_relaxed)) != 0;
+    }
+
+private:
+    Platform& platform;
+    Platform::SignalRecords records;
 };
 
 // Throws TerminationRequested when a request to end the program is pending.

@@ -314,6 +314,7 @@ int runScript(Interpreter& in, StatementIndex start) {
     // After recovery the chosen statement runs at once: no LASTCC reset,
     // so an ERROR routine sees the error's code.
     bool runsAtOnce = false;
+    const SignalPoll signals(in.platform);
     while (position < in.script.statementList.size() && !pastStepLimit(in)) {
         if (std::optional<StatementIndex> joined = passJoint(in, position)) {
             position = *joined;
@@ -322,7 +323,7 @@ int runScript(Interpreter& in, StatementIndex start) {
         }
         // The statement before has completed: an attention or a request
         // to end takes effect here, never inside a statement.
-        if (in.platform.signalPending() || in.exec.attentionPending) {
+        if (signals.pending() || in.exec.attentionPending) {
             position = attendBetweenStatements(in, position);
             if (position >= in.script.statementList.size()) break;
         }

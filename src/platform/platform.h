@@ -4,6 +4,7 @@
 // includes a POSIX header; the interpreter sees only this interface, so the
 // unit tests can run it on the in-memory double of fake_platform.h.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -238,6 +239,15 @@ public:
     // Whether an attention or a request to end is pending; cheap enough to
     // ask before every statement. It takes nothing.
     virtual bool signalPending() { return false; }
+    // Where the platform keeps the records of signals that signalPending()
+    // reads, when they are words in memory: the statement cycle then reads
+    // them itself (either is nonzero while its signal is pending) instead of
+    // calling signalPending() before every statement. Both or neither.
+    struct SignalRecords {
+        const std::atomic<int>* attention = nullptr;
+        const std::atomic<int>* termination = nullptr;
+    };
+    virtual SignalRecords signalRecords() { return {}; }
     // True when the attention key was pressed since the last call; the call
     // takes the attention (presses before one call count as one).
     virtual bool takeAttention() { return false; }

@@ -57,6 +57,7 @@ public:
 
     void catchSignals() override;
     bool signalPending() override;
+    SignalRecords signalRecords() override;
     bool takeAttention() override;
     int terminationStatus() override;
 

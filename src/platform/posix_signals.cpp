@@ -79,4 +79,8 @@ bool PosixPlatform::signalPending() {
            posix_signals::terminationArrived.load(std::memory_order_relaxed) != 0;
 }
 
+Platform::SignalRecords PosixPlatform::signalRecords() {
+    return {&posix_signals::attentionArrived, &posix_signals::terminationArrived};
+}
+
 }  // namespace korven
