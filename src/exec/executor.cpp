@@ -237,15 +237,19 @@ Flow runRecord(Interpreter& in, Statement& statement) {
     return dispatch(in, statement, scan);
 }
 
-// A jump or a landing of the loader's block structure: the record after
-// it, or nullopt for any other record. They run nothing, write nothing and
-// leave LASTCC alone; an attention waits for the statement they lead to.
+// A jump or a landing of the loader's block structure, or an END with no
+// echo to write and no text to convert: the record after it, or nullopt for
+// any other record. They run nothing, write nothing and leave LASTCC alone;
+// an attention waits for the statement they lead to.
 std::optional<StatementIndex> passJoint(Interpreter& in, StatementIndex position) {
     const Statement& statement = in.statement(position);
     switch (statement.type) {
     case StatementType::Jump:
         in.exec.currentStatement = position;
         return statement.target;
+    case StatementType::End:
+        if (in.options.symlist || !(statement.capitalized || in.options.asis)) return std::nullopt;
+        [[fallthrough]];
     case StatementType::Landing:
     case StatementType::IfMarker:
         in.exec.currentStatement = position;
