@@ -331,23 +331,26 @@ CASES = [
         ],
         "never": ["droppedWindows_NT"],
     },
+    # wine reports a program that Ctrl-C ended as ending with 0, and on a
+    # loaded machine tells korven of the key press only after the program
+    # has ended: a second, short program gives that report time to come.
     {
         "name": "a Windows program gets Ctrl-C itself and the routine runs after it",
         "platforms": ("windows",),
-        "files": {"nap.krv": "ATTN WRITE CAUGHT\nWRITE START\nconprobe sleep 5\nWRITE AFTER\n"},
+        "files": {"nap.krv": "ATTN WRITE CAUGHT\nWRITE START\nconprobe sleep 30\nconprobe sleep 2\nWRITE AFTER\n"},
         "args": ["nap"],
         "steps": [("expect", "START"), ("pause", 0.5), ("send", CTRL_C), ("expect", "CAUGHT"),
                   ("expect", "AFTER"), ("exit", 0)],
-        "faster_than": 4,
+        "faster_than": 20,
     },
     {
         "name": "Ctrl-C during a Windows program with no routine ends the run",
         "platforms": ("windows",),
-        "files": {"nap.krv": "WRITE START\nconprobe sleep 5\nWRITE AFTER\n"},
+        "files": {"nap.krv": "WRITE START\nconprobe sleep 30\nconprobe sleep 2\nWRITE AFTER\n"},
         "args": ["nap"],
         "steps": [("expect", "START"), ("pause", 0.5), ("send", CTRL_C), ("expect", "Attention"), ("exit", 130)],
         "never": ["AFTER"],
-        "faster_than": 4,
+        "faster_than": 20,
     },
     {
         "name": "the console is UTF-8 while korven runs, and its code pages come back after",
