@@ -335,6 +335,16 @@ CASES = [
     # loaded machine tells korven of the key press only after the program
     # has ended: a second, short program gives that report time to come.
     {
+        "name": "the Windows console's own line editing and history serve the prompt",
+        "platforms": ("windows",),
+        "steps": [
+            ("expect", PROMPT), ("send", b"echo hisx\x7ft%S%" + LEFT + LEFT + b"O\r"),
+            ("expect", "histWindows_NT"),
+            ("expect", PROMPT), ("send", UP + b"\r"), ("expect", "histWindows_NT"),
+            ("expect", PROMPT), ("send", b"exit\r"), ("exit", 0),
+        ],
+    },
+    {
         "name": "a Windows program gets Ctrl-C itself and the routine runs after it",
         "platforms": ("windows",),
         "files": {"nap.krv": "ATTN WRITE CAUGHT\nWRITE START\nconprobe sleep 30\nconprobe sleep 2\nWRITE AFTER\n"},
@@ -351,6 +361,16 @@ CASES = [
         "steps": [("expect", "START"), ("pause", 0.5), ("send", CTRL_C), ("expect", "Attention"), ("exit", 130)],
         "never": ["AFTER"],
         "faster_than": 20,
+    },
+    {
+        "name": "characters beyond ASCII reach the Windows console and come back through READ",
+        "platforms": ("windows",),
+        # wine shows the console in the terminal's character set.
+        "env": {"LANG": "C.UTF-8"},
+        "files": {"ask.krv": "CONTROL ASIS\nWRITE Grüße █▀▄\nWRITENR Name?\nREAD NAME\nWRITE got <&NAME> &LENGTH(&NAME)\n"},
+        "args": ["ask"],
+        "steps": [("expect", "Grüße █▀▄"), ("expect", "Name? "), ("send", "Jürgen\r".encode()),
+                  ("expect", "got <Jürgen> 7"), ("exit", 0)],
     },
     {
         "name": "the console is UTF-8 while korven runs, and its code pages come back after",
