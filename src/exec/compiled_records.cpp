@@ -195,7 +195,7 @@ void checkAgainstTextualValue(Interpreter& in, const Statement& statement, std::
 
 // SET of a text, assigned by name as the statement operation does; a name
 // that comes out as LASTCC or MAXCC takes the operation's own rules.
-std::optional<Flow> runSetText(Interpreter& in, Statement& statement, CompiledRecord& record) {
+[[gnu::noinline]] std::optional<Flow> runSetText(Interpreter& in, Statement& statement, CompiledRecord& record) {
     const std::string* name = &record.name;
     if (record.nameText) {
         if (!record.nameText->substitute(in, record.nameBuffer)) return miss(record);
@@ -226,6 +226,20 @@ std::optional<Flow> runSetText(Interpreter& in, Statement& statement, CompiledRe
     return Flow::advance();
 }
 
+// The CONLIST lines of the integer forms, built out of line, so that the
+// records that write none pay nothing for them.
+[[gnu::noinline]] void traceSet(Interpreter& in, const std::string& name, Variable& target) {
+    in.write(traceLine("SET ", name, "=" + std::string(variableText(target))));
+}
+
+[[gnu::noinline]] void traceCondition(Interpreter& in, std::string_view traceWord, std::int32_t value) {
+    in.write(traceLine(traceWord, numberText(value)));
+}
+
+[[gnu::noinline]] void traceStep(Interpreter& in, const Statement& step, Variable& control) {
+    in.write(traceLine(step.text, "=", variableText(control)));
+}
+
 std::optional<Flow> runSet(Interpreter& in, Statement& statement, CompiledRecord& record) {
     if (record.valueText) return runSetText(in, statement, record);
     std::optional<std::int32_t> value = record.expression->evaluate(in);
@@ -237,7 +251,7 @@ std::optional<Flow> runSet(Interpreter& in, Statement& statement, CompiledRecord
     checkAgainstTextualValue(in, statement, operandOf(statement, record), numberText(*value));
 #endif
     assignNumber(*target, *value);
-    if (in.options.conlist) in.write(traceLine("SET ", record.variable.name, "=" + std::string(variableText(*target))));
+    if (in.options.conlist) traceSet(in, record.variable.name, *target);
     (void)statement;
     return Flow::advance();
 }
@@ -251,7 +265,7 @@ std::optional<bool> condition(Interpreter& in, Statement& statement, CompiledRec
 #ifdef KORVEN_CHECK_FAST_PATHS
     checkAgainstTextualValue(in, statement, operandOf(statement, record), numberText(*value));
 #endif
-    if (in.options.conlist) in.write(traceLine(traceWord, numberText(*value)));
+    if (in.options.conlist) traceCondition(in, traceWord, *value);
     (void)statement;
     return *value == 1;
 }
@@ -278,7 +292,7 @@ std::optional<Flow> runDoStep(Interpreter& in, Statement& step, CompiledRecord& 
     if (textual != numberText(value)) reportDifference(step, numberText(value), textual);
 #endif
     assignNumber(*control, value);
-    if (in.options.conlist) in.write(traceLine(step.text, "=", variableText(*control)));
+    if (in.options.conlist) traceStep(in, step, *control);
     if (passedLimit(value, step.limit, step.increment)) return Flow::continueAt(step.target);
     return Flow::advance();
 }
@@ -335,9 +349,14 @@ std::optional<Flow> runCompiledRecord(Interpreter& in, Statement& statement) {
         std::optional<bool> holds = condition(in, statement, *record, "IF ");
         if (!holds) return std::nullopt;
         //   If  Jump->A  THEN-clause...
+        // The jump runs nothing of its own: the condition picks where it
+        // or the clause leads.
         StatementIndex jump = statement.next;
-        if (!*holds || jump == noStatement) return Flow::advance();
-        return Flow::continueAt(in.statement(jump).next);
+        if (jump == noStatement) return Flow::advance();
+        const Statement& jumpRecord = in.statement(jump);
+        if (*holds) return Flow::continueAt(jumpRecord.next);
+        if (jumpRecord.type != StatementType::Jump) return Flow::advance();
+        return Flow::continueAt(jumpRecord.target);
     }
     case StatementType::WhileTest:
     case StatementType::UntilTest: {
