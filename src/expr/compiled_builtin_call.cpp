@@ -4,7 +4,6 @@
 #include <charconv>
 #include <limits>
 
-#include "expr/evaluator.h"
 #include "expr/substitution.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
@@ -44,15 +43,38 @@ bool isProtectingFunction(BuiltinFunction function) {
 // only. Its value is what toInteger makes of them, wrapped to 32 bits.
 std::optional<std::int32_t> digitsValue(std::string_view text) {
     if (text.empty()) return std::nullopt;
+    std::uint32_t value = 0;
     for (char c : text) {
         if (!isDigit(c)) return std::nullopt;
+        value = value * 10u + static_cast<std::uint32_t>(c - '0');
     }
-    return toInteger(text);
+    return static_cast<std::int32_t>(value);
 }
+
+// The bytes a value may not bring into an argument: NUL and the marker
+// bytes, and "&" where the next pass scans the value again.
+struct RefusedBytes {
+    bool quoted[256] = {};
+    bool rescanned[256] = {};
+    constexpr RefusedBytes() {
+        quoted[0] = rescanned[0] = true;
+        for (int c = 0xFD; c < 256; ++c) quoted[c] = rescanned[c] = true;
+        rescanned[static_cast<unsigned char>('&')] = true;
+    }
+};
+constexpr RefusedBytes refusedBytes{};
 
 }  // namespace
 
 bool isSpecialByte(char c) { return c == '\0' || byteOf(c) >= 0xFD; }
+
+bool insertsAsItIs(std::string_view value, Rescan rescan) {
+    const bool* refused = rescan == Rescan::Yes ? refusedBytes.rescanned : refusedBytes.quoted;
+    for (char c : value) {
+        if (refused[byteOf(c)]) return false;
+    }
+    return true;
+}
 
 std::string_view boundReferenceText(Interpreter& in, BoundReference& reference, char (&digits)[8]) {
     const ConditionCodes& codes = in.codes;
@@ -214,7 +236,7 @@ bool CompiledBuiltinCall::assembleArgument(Interpreter& in) {
     protectedSpans.clear();
     // Values inserted are scanned again before the call runs, except under
     // NRSTR, which runs in the pass that inserts them.
-    bool rescanned = function != BuiltinFunction::Nrstr;
+    Rescan rescan = function == BuiltinFunction::Nrstr ? Rescan::No : Rescan::Yes;
     for (const Piece& piece : pieces) {
         switch (piece.kind) {
         case Piece::Kind::Literal:
@@ -223,9 +245,7 @@ bool CompiledBuiltinCall::assembleArgument(Interpreter& in) {
         case Piece::Kind::Reference: {
             char digits[8];
             std::string_view value = boundReferenceText(in, references[piece.index], digits);
-            for (char c : value) {
-                if (isSpecialByte(c) || (rescanned && c == '&')) return false;
-            }
+            if (!insertsAsItIs(value, rescan)) return false;
             argument += value;
             break;
         }

@@ -92,6 +92,10 @@ std::string_view boundReferenceText(Interpreter& in, BoundReference& reference, 
 
 // Bytes no compiled piece inserts: NUL, and the marker bytes 0xFD to 0xFF.
 bool isSpecialByte(char c);
+// Whether a value goes into the text as it is: no such byte, and where the
+// next pass scans it again, no "&".
+enum class Rescan { No, Yes };
+bool insertsAsItIs(std::string_view value, Rescan rescan);
 
 // Marked text as the passes write it: plain text in which the given spans
 // are ProtectedBlocks.

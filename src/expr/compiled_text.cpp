@@ -163,9 +163,7 @@ bool CompiledText::substitute(Interpreter& in, std::string& out) {
             if (joinsName(value)) return false;
             nameMayGrow = false;
         }
-        for (char c : value) {
-            if (c == '&' || isSpecialByte(c)) return false;
-        }
+        if (!insertsAsItIs(value, Rescan::Yes)) return false;
         out += value;
     }
     if (out.size() > maxSubstitutedSize) raiseCondition(in, 16, Message::NotEnoughMemory);
