@@ -405,6 +405,7 @@ Variable* BoundReference::bind(Interpreter& in) { return bind(in.store); }
 void BoundReference::rebind(const VariableStore& store) {
     handle = findVisibleVariable(store, name);
     generation = store.generation;
+    creations = store.creations;
 }
 
 namespace {
@@ -443,10 +444,12 @@ bool BoundReference::followChain(Interpreter& in, Variable& first, Variable*& en
         if (current == &first) {
             // The first link is looked up once while its name and the
             // store's names stay as they were.
-            if (chainGeneration != in.store.generation || !equalsIgnoreCase(chainName, name)) {
+            if (!in.store.findingHolds(chainTarget, chainGeneration, chainCreations) ||
+                !equalsIgnoreCase(chainName, name)) {
                 chainName.assign(name);
                 chainTarget = visibleVariable(in, name);
                 chainGeneration = in.store.generation;
+                chainCreations = in.store.creations;
             }
             next = chainTarget;
         } else {

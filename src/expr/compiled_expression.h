@@ -52,11 +52,12 @@ struct BoundReference {
     Kind kind = Kind::Variable;
     Variable* handle = nullptr;
     std::uint64_t generation = ~std::uint64_t{0};
+    std::uint64_t creations = 0;
 
     // The variable the name stands for now, or nullptr when there is none.
     Variable* bind(Interpreter& in);
     Variable* bind(const VariableStore& store) {
-        if (generation != store.generation) rebind(store);
+        if (!store.findingHolds(handle, generation, creations)) rebind(store);
         return handle;
     }
 
@@ -77,6 +78,7 @@ private:
     std::string chainName;
     Variable* chainTarget = nullptr;
     std::uint64_t chainGeneration = ~std::uint64_t{0};
+    std::uint64_t chainCreations = 0;
 };
 
 class CompiledExpression {

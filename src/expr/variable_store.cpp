@@ -335,7 +335,7 @@ Variable* assignVariable(Interpreter& in, std::string_view name, std::string_vie
     Variable* variable = findVisible(in.store, name);
     if (!variable) {
         variable = in.store.localVariables.append(name);
-        in.store.namesChanged();
+        ++in.store.creations;
     }
     assignText(*variable, value);
     return variable;

@@ -125,13 +125,23 @@ struct VariableStore {
     // SYSREF reaches; nullptr outside procedures.
     VariableTable* callerVariables = nullptr;
     // Names the store's current state of names: it changes whenever a name
-    // may come to stand for another record (a new variable, declaration or
-    // alias, a scope set aside or put back), so that a handle found under a
+    // may come to stand for another record (a declaration or alias, a
+    // scope set aside or put back), so that a handle found under a
     // generation stays right while the generation does. A scope put back
     // takes its generation back; no two states ever share one.
     std::uint64_t generation = 0;
     std::uint64_t lastGeneration = 0;
     void namesChanged() { generation = ++lastGeneration; }
+    // Counts the variables assignVariable has created. A variable is
+    // created only for a name that stood for nothing, so it changes no
+    // record a name was found to stand for: only a finding of nothing is
+    // stale once the count has moved.
+    std::uint64_t creations = 0;
+    // Whether what a name was found to stand for (nullptr: nothing) under
+    // that generation and creation count still holds.
+    bool findingHolds(const Variable* found, std::uint64_t foundGeneration, std::uint64_t foundCreations) const {
+        return foundGeneration == generation && (found != nullptr || foundCreations == creations);
+    }
 
     void clear();
     // A call sets the local table aside into setAside (an empty table) and

@@ -224,5 +224,21 @@ TEST_F(StoreTest, CallAfterCallSeesItsOwnScope) {
     EXPECT_EQ(platform.output, "10 [][X1] [][X3] [][X4]\n");
 }
 
+// A record that found no variable for a name finds the one a later
+// assignment creates, by a computed name or by another record; one that
+// found its variable keeps it while others are created.
+TEST_F(StoreTest, RecordsFindVariablesCreatedAfterThem) {
+    const std::string script =
+        "DO I = 1 TO 4\n"
+        "  SET W = [&X2] [&X3] [&Y]\n"
+        "  SET X&I = V&I\n"
+        "  IF &I = 3 THEN SET Y = Y\n"
+        "  WRITE &W\n"
+        "END\n";
+    ASSERT_TRUE(loadScriptText(in, script));
+    runScript(in, in.script.head);
+    EXPECT_EQ(platform.output, "[] [] []\n[] [] []\n[V2] [] []\n[V2] [V3] [Y]\n");
+}
+
 }  // namespace
 }  // namespace korven
