@@ -296,13 +296,6 @@ std::string_view variableText(Variable& variable) {
     return variable.value.view();
 }
 
-void assignNumber(Variable& variable, std::int32_t number) {
-    variable.hasValue = true;
-    variable.textOwed = true;
-    variable.numberState = NumberState::Integer;
-    variable.number = number;
-}
-
 bool assignmentOutlivesScope(const VariableStore& store, std::string_view name) {
     if (store.globalAliases.size() == 0 && store.namedGlobals.size() == 0) return false;
     return !store.localVariables.contains(name) &&

@@ -173,7 +173,12 @@ NumberState numberStateOf(Variable& variable);
 // Writes a computed number into a variable found by findVisibleVariable, as
 // assignVariable would with its decimal text; the text is written when it
 // is first read.
-void assignNumber(Variable& variable, std::int32_t number);
+inline void assignNumber(Variable& variable, std::int32_t number) {
+    variable.hasValue = true;
+    variable.textOwed = true;
+    variable.numberState = NumberState::Integer;
+    variable.number = number;
+}
 
 // Whether assigning name in the current scope writes a variable that
 // outlives the scope: the target of an alias, or a named global.
