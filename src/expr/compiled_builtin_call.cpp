@@ -210,7 +210,7 @@ std::optional<CompiledBuiltinCall> CompiledBuiltinCall::compile(BuiltinFunction 
         if (protectedInside) return std::nullopt;
         break;
     case BuiltinFunction::Eval: {
-        std::optional<CompiledExpression> expression = CompiledExpression::compile(argumentText);
+        std::optional<CompiledExpression> expression = CompiledExpression::compile(argumentText, nesting + 1);
         if (!expression) return std::nullopt;
         call.expression = std::make_unique<CompiledExpression>(std::move(*expression));
         break;

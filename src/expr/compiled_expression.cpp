@@ -48,7 +48,8 @@ bool separates(char c) {
 
 // Reads the text into tokens as the tokenizer would read the substituted
 // text; false for anything outside the compiled shape.
-bool readTokens(std::string_view text, std::vector<Token>& tokens, std::vector<CompiledBuiltinCall>& calls) {
+bool readTokens(std::string_view text, std::vector<Token>& tokens, std::vector<CompiledBuiltinCall>& calls,
+                int callNesting) {
     std::size_t pos = 0;
     auto at = [&](std::size_t i) { return i < text.size() ? text[i] : '\0'; };
     while (true) {
@@ -73,7 +74,7 @@ bool readTokens(std::string_view text, std::vector<Token>& tokens, std::vector<C
             if (std::optional<BuiltinFunction> function = findBuiltinFunction(name)) {
                 if (!givesNumber(*function) || at(end) != '(') return false;
                 ++end;
-                std::optional<CompiledBuiltinCall> call = CompiledBuiltinCall::compile(*function, text, end);
+                std::optional<CompiledBuiltinCall> call = CompiledBuiltinCall::compile(*function, text, end, callNesting);
                 if (!call) return false;
                 if (end < text.size() && !separates(text[end])) return false;
                 tokens.push_back({Lexeme::Call, CompiledStep::Equal, {}, static_cast<std::uint32_t>(calls.size())});
@@ -368,10 +369,10 @@ CompiledExpression::CompiledExpression(CompiledExpression&&) noexcept = default;
 CompiledExpression& CompiledExpression::operator=(CompiledExpression&&) noexcept = default;
 CompiledExpression::~CompiledExpression() = default;
 
-std::optional<CompiledExpression> CompiledExpression::compile(std::string_view text) {
+std::optional<CompiledExpression> CompiledExpression::compile(std::string_view text, int callNesting) {
     std::vector<Token> tokens;
     std::vector<CompiledBuiltinCall> calls;
-    if (!readTokens(text, tokens, calls)) return std::nullopt;
+    if (!readTokens(text, tokens, calls, callNesting)) return std::nullopt;
     // The descent recurses once per level of nesting at most per token: a
     // long text is left to the evaluator, which needs no native stack.
     constexpr std::size_t maxTokens = 256;

@@ -85,7 +85,9 @@ class CompiledExpression {
 public:
     // nullopt when the text is no expression of this shape: integers and
     // references joined by operators, whose value is a computed number.
-    static std::optional<CompiledExpression> compile(std::string_view text);
+    // callNesting: the built-in calls this text stands inside (EVAL's
+    // argument), which bounds how deep calls may nest in all.
+    static std::optional<CompiledExpression> compile(std::string_view text, int callNesting = 0);
 
     std::optional<std::int32_t> evaluate(Interpreter& in);
 

@@ -1,12 +1,40 @@
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "expr/builtins.h"
 #include "expr_fixture.h"
 
 namespace korven {
 namespace {
 
 using BuiltinsTest = ExprTest;
+
+// Every reference name is looked up: each function by its name in any case,
+// and names one letter away, longer or shorter, are no function.
+TEST(BuiltinNames, FindEachFunctionAndNoOtherName) {
+    struct Case {
+        const char* name;
+        std::optional<BuiltinFunction> function;
+    };
+    const Case cases[] = {
+        {"str", BuiltinFunction::Str},           {"EVAL", BuiltinFunction::Eval},
+        {"SubStr", BuiltinFunction::Substr},     {"DATATYPE", BuiltinFunction::Datatype},
+        {"length", BuiltinFunction::Length},     {"NRSTR", BuiltinFunction::Nrstr},
+        {"sysCaps", BuiltinFunction::Syscaps},   {"SYSDSN", BuiltinFunction::Sysdsn},
+        {"SYSINDEX", BuiltinFunction::Sysindex}, {"syslc", BuiltinFunction::Syslc},
+        {"SYSNSUB", BuiltinFunction::Sysnsub},   {"STRX", std::nullopt},
+        {"ST", std::nullopt},                    {"SUBSTX", std::nullopt},
+        {"LENGTHS", std::nullopt},               {"SYSDSM", std::nullopt},
+        {"SYSCAP", std::nullopt},                {"SYSINDEXX", std::nullopt},
+        {"SYS", std::nullopt},                   {"TRS", std::nullopt},
+        {"LENGTG", std::nullopt},                {"NRSTS", std::nullopt},
+        {"A", std::nullopt},                     {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(findBuiltinFunction(c.name), c.function) << c.name;
+    }
+}
 
 TEST_F(BuiltinsTest, Substr) {
     set("I", "1");
