@@ -67,7 +67,8 @@ std::optional<CompiledText> CompiledText::compile(std::string_view text, Evaluat
             // The one shape &NRSTR(&NAME), whose value goes in as it is.
             std::size_t inner = end + 2;
             std::size_t innerEnd = nameEnd(text, inner);
-            if (innerEnd > inner && innerEnd < text.size() && text[innerEnd] == ')') {
+            // "&" before a digit is no reference: inside the call it stays.
+            if (inner < text.size() && isNameStart(text[inner]) && innerEnd < text.size() && text[innerEnd] == ')') {
                 name = text.substr(inner, innerEnd - inner);
                 end = innerEnd + 1;
                 verbatim = true;
