@@ -355,7 +355,11 @@ std::optional<Flow> runCompiledRecord(Interpreter& in, Statement& statement) {
         if (jump == noStatement) return Flow::advance();
         const Statement& jumpRecord = in.statement(jump);
         if (*holds) return Flow::continueAt(jumpRecord.next);
-        if (jumpRecord.type != StatementType::Jump) return Flow::advance();
+        // A jump out of the run is left to the cycle, which takes a
+        // pending attention there.
+        if (jumpRecord.type != StatementType::Jump || jumpRecord.target >= in.script.statementList.size()) {
+            return Flow::advance();
+        }
         return Flow::continueAt(jumpRecord.target);
     }
     case StatementType::WhileTest:

@@ -240,7 +240,7 @@ Flow runRecord(Interpreter& in, Statement& statement) {
 // A jump or a landing of the loader's block structure, or an END with no
 // echo to write and no text to convert: the record after it, or nullopt for
 // any other record. They run nothing, write nothing and leave LASTCC alone;
-// an attention waits for the statement they lead to.
+// an attention waits for the statement they lead to, if there is one.
 std::optional<StatementIndex> passJoint(Interpreter& in, StatementIndex position) {
     const Statement& statement = in.statement(position);
     switch (statement.type) {
@@ -320,7 +320,10 @@ int runScript(Interpreter& in, StatementIndex start) {
     bool runsAtOnce = false;
     const SignalPoll signals(in.platform);
     while (position < in.script.statementList.size() && !pastStepLimit(in)) {
-        if (std::optional<StatementIndex> joined = passJoint(in, position)) {
+        // A joint that ends the run still takes a pending attention, as
+        // the statement after it would.
+        std::optional<StatementIndex> joined = passJoint(in, position);
+        if (joined && (*joined < in.script.statementList.size() || !(signals.pending() || in.exec.attentionPending))) {
             position = *joined;
             runsAtOnce = false;
             continue;

@@ -79,6 +79,10 @@ TEST(Attention, BetweenStatements) {
          {{"main.krv", "ATTN WRITE CAUGHT\nSET I = 0\nDO WHILE &I < 3\n  SET I = &I + 1\n"
                        "  IF &I = 2 THEN WRITE TICK &I\n  ELSE WRITE TOCK &I\nEND\nWRITE DONE\n"}},
          {{"TICK 2"}}, "TOCK 1\nTICK 2\nCAUGHT\nTOCK 3\nDONE\n", 0},
+        {"during the last statement of a clause that ends the script",
+         {{"main.krv", "SET I = 1\nIF &I = 1 THEN WRITE TICK\n"}}, {{"TICK"}}, "TICK\nAttention\n", 130},
+        {"during the last statement of a clause that ends the script, with a routine",
+         {{"main.krv", "ATTN WRITE CAUGHT\nSET I = 1\nIF &I = 1 THEN WRITE TICK\n"}}, {{"TICK"}}, "TICK\nCAUGHT\n", 0},
         {"CONLIST shows the entry into the routine",
          {{"main.krv", "CONTROL CONLIST\nATTN WRITE CAUGHT\nWRITE ONE\nWRITE TWO\n"}}, {{"ONE"}},
          "WRITE ONE\nONE\nATTN\nWRITE CAUGHT\nCAUGHT\nWRITE TWO\nTWO\n", 0},
