@@ -145,7 +145,10 @@ struct Label {
 };
 
 struct Script {
-    std::vector<Statement> statementList;    // list order; next links follow it
+    // List order; next links follow it. The records' texts are views of
+    // texts: a record, or a copy of one, is good only while its script
+    // lives (moving the script keeps them).
+    std::vector<Statement> statementList;
     StatementIndex head = noStatement;
     std::vector<Label> labelList;            // order of definition
     NameIndex<std::size_t> labelIndex;       // position in labelList
