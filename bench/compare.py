@@ -13,13 +13,14 @@ Each program runs R times (default 3) in a scratch copy of its folder; the
 table shows median elapsed seconds, korven's time over the best peer's (the
 peers are Tcl, REXX and dash; C is no peer but the limit, so korven's time
 over C's has a column of its own), and korven's growth factor from N to 10N
-(10 is linear). The peak resident memory of korven at N (one more run under
+(10 is linear; from processor time, of runs at N and 10N taken in turn). The peak resident memory of korven at N (one more run under
 GNU time) is shown as well. Nothing is installed: a peer that is not on
 PATH is named and left out. The exit status is 1 when a checksum
 differs or a program fails.
 """
 import argparse
 import os
+import resource
 import shutil
 import statistics
 import subprocess
@@ -60,14 +61,22 @@ class TooSlow(Exception):
     pass
 
 
-def run_once(argv, cwd, output_file, limit):
+def processor_seconds():
+    """User and system time of the children of this process that ended."""
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+
+
+def run_once(argv, cwd, output_file, limit, processor=None):
     """Runs argv in cwd; gives (seconds, checksum text, error). Raises
-    TooSlow when the run takes more than limit seconds."""
+    TooSlow when the run takes more than limit seconds. With processor (a
+    list), the run's user and system time is appended to it."""
     if output_file:
         path = os.path.join(cwd, output_file)
         if os.path.exists(path):
             os.remove(path)
     start = time.perf_counter()
+    processor_start = processor_seconds()
     child = subprocess.Popen(argv, cwd=cwd, stdout=subprocess.PIPE,
                              stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
     try:
@@ -77,6 +86,8 @@ def run_once(argv, cwd, output_file, limit):
         child.communicate()
         raise TooSlow()
     seconds = time.perf_counter() - start
+    if processor is not None:
+        processor.append(processor_seconds() - processor_start)
     text = out.decode("latin-1").strip()
     if child.returncode != 0:
         return seconds, text, f"exit status {child.returncode}: {text[-200:]}"
@@ -144,20 +155,20 @@ def measure(argv, scratch, runs, output_file, limit):
 
 
 def measure_growth(argv, n, scratch, big_scratch, runs, output_file, limit):
-    """korven's growth factor from N to 10N: the median time at 10N over the
-    median at N, from runs that alternate between the two, so that a load
-    on the machine that comes or goes meanwhile weighs on both sides alike
-    (runs at 10N taken long after those at N once showed a growth of 22 on
-    a busy machine). Gives (factor, error)."""
+    """korven's growth factor from N to 10N: its median processor time
+    (user and system) at 10N over the median at N, from runs that alternate
+    between the two. Processor time leaves out the waits for a processor
+    that a busy machine adds to elapsed time, and alternating runs see the
+    same machine: runs at 10N timed long after those at N once showed a
+    growth of 22 on a busy machine. Gives (factor, error)."""
     small, big = [], []
     for _ in range(runs):
         for sizes, cwd, count, seconds_limit in ((small, scratch, n, limit),
                                                  (big, big_scratch, n * 10, limit * 10)):
-            seconds, _, error = run_once(argv + [str(count)], cwd, output_file, seconds_limit)
+            _, _, error = run_once(argv + [str(count)], cwd, output_file, seconds_limit, sizes)
             if error:
                 return None, error
-            sizes.append(seconds)
-    return statistics.median(big) / statistics.median(small), None
+    return statistics.median(big) / max(statistics.median(small), 1e-6), None
 
 
 def main():

@@ -61,7 +61,7 @@ public:
         std::size_t i = hash & mask;
         while (slots[i].entry != 0) i = (i + 1) & mask;
         entries.push_back({upperCased(name), std::move(value)});
-        slots[i] = {hash, entries.size()};
+        slots[i] = {slotHash(hash), static_cast<std::uint32_t>(entries.size())};
         return true;
     }
 
@@ -73,7 +73,7 @@ public:
         // The last entry takes the place of the one erased.
         std::size_t last = entries.size();
         if (entry != last) {
-            slots[slotOfEntry(last)].entry = entry;
+            slots[slotOfEntry(last)].entry = static_cast<std::uint32_t>(entry);
             entries[entry - 1] = std::move(entries.back());
         }
         entries.pop_back();
@@ -101,10 +101,14 @@ private:
         std::string key;   // upper-cased
         Value value;
     };
+    // Eight bytes, so that a large index (a script's labels) touches half
+    // the memory: the hash's low half picks the slot of any table below
+    // 2^32 slots, and no index holds 2^32 names.
     struct Slot {
-        std::size_t hash;
-        std::size_t entry;   // entry number + 1; 0 for an empty slot
+        std::uint32_t hash;
+        std::uint32_t entry;   // entry number + 1; 0 for an empty slot
     };
+    static std::uint32_t slotHash(std::size_t hash) { return static_cast<std::uint32_t>(hash); }
 
     std::size_t slotOf(std::string_view name) const {
         if (slots.empty()) return noSlot;
@@ -113,7 +117,7 @@ private:
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             const Slot& slot = slots[i];
             if (slot.entry == 0) return noSlot;
-            if (slot.hash == hash && name_index::keyMatches(entries[slot.entry - 1].key, name)) return i;
+            if (slot.hash == slotHash(hash) && name_index::keyMatches(entries[slot.entry - 1].key, name)) return i;
         }
     }
 
