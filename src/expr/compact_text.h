@@ -4,7 +4,9 @@
 // capacity. Most names and values of a script are short, so a variable
 // costs no allocation beyond its record.
 
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -51,6 +53,26 @@ public:
         if (onHeap()) ::operator delete(block());
         std::memcpy(bytes, &heap, sizeof heap);
         bytes[tagByte] = heapTag;
+    }
+
+    // The decimal form of number, written where the text is kept.
+    void assignDecimal(std::int32_t number) {
+        constexpr std::size_t longest = 11;   // "-2147483648"
+        char* out = bytes;
+        if (onHeap()) {
+            if (block()->capacity < longest) {
+                ::operator delete(block());
+                bytes[tagByte] = 0;
+            } else {
+                out = block()->data();
+            }
+        }
+        std::size_t size = static_cast<std::size_t>(std::to_chars(out, out + longest, number).ptr - out);
+        if (out == bytes) {
+            bytes[tagByte] = static_cast<char>(size);
+        } else {
+            block()->size = size;
+        }
     }
 
     // Empties the text; a block of at most keptCapacity bytes stays for

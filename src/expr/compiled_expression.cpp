@@ -445,8 +445,7 @@ bool BoundReference::followChain(Interpreter& in, Variable& first, Variable*& en
         if (current == &first) {
             // The first link is looked up once while its name and the
             // store's names stay as they were.
-            if (!in.store.findingHolds(chainTarget, chainGeneration, chainCreations) ||
-                !equalsIgnoreCase(chainName, name)) {
+            if (!in.store.findingHolds(chainTarget, chainGeneration, chainCreations) || chainName != name) {
                 chainName.assign(name);
                 chainTarget = visibleVariable(in, name);
                 chainGeneration = in.store.generation;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -18,7 +19,38 @@ namespace korven {
 
 namespace {
 
-std::uint32_t slotHash(std::string_view name) { return static_cast<std::uint32_t>(name_index::nameHash(name)); }
+// Names that are equal without regard to case hash alike: each byte is
+// taken with its case bit cleared, eight bytes at a time. Bytes one case
+// bit apart that are not letters hash alike too, and the comparison tells
+// them apart.
+std::uint32_t slotHash(std::string_view name) {
+    constexpr std::uint64_t caseBits = 0xDFDFDFDFDFDFDFDFu;
+    constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15u;
+    std::uint64_t hash = name.size() * multiplier;
+    std::size_t pos = 0;
+    for (; pos + 8 <= name.size(); pos += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, name.data() + pos, 8);
+        hash = (hash ^ (word & caseBits)) * multiplier;
+        hash ^= hash >> 29;
+    }
+    if (pos < name.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, name.data() + pos, name.size() - pos);
+        hash = (hash ^ (word & caseBits)) * multiplier;
+        hash ^= hash >> 29;
+    }
+    hash *= multiplier;
+    return static_cast<std::uint32_t>(hash >> 32);
+}
+
+// Most names are written alike wherever they stand: the bytes are compared
+// first, and folded only where they differ.
+bool sameName(std::string_view stored, std::string_view name) {
+    if (stored.size() != name.size()) return false;
+    if (std::memcmp(stored.data(), name.data(), name.size()) == 0) return true;
+    return equalsIgnoreCase(stored, name);
+}
 
 // Block k of a table holds firstBlockRecords << k records, so a table of n
 // records has about log2(n) blocks, and a small one a single small block.
@@ -129,7 +161,7 @@ std::size_t VariableTable::positionOf(std::string_view name) const {
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots[i];
         if (slot.entry == 0) return absentPosition;
-        if (slot.hash == hash && equalsIgnoreCase(ownRecord(slot.entry - 1).name.view(), name)) return slot.entry - 1;
+        if (slot.hash == hash && sameName(ownRecord(slot.entry - 1).name.view(), name)) return slot.entry - 1;
     }
 }
 
@@ -277,23 +309,24 @@ Variable* findVisibleVariable(const VariableStore& store, std::string_view name)
     return findVisible(store, name);
 }
 
-NumberState numberStateOf(Variable& variable) {
-    if (variable.numberState == NumberState::Unknown) {
-        bool integer = variable.hasValue && isInteger(variable.value.view());
-        variable.numberState = integer ? NumberState::Integer : NumberState::NotInteger;
-        if (integer) variable.number = toInteger(variable.value.view());
+// What isInteger accepts (an optional "-" and digits), read in one pass
+// with the value toInteger gives it.
+void workOutNumber(Variable& variable) {
+    std::string_view text = variable.value.view();
+    std::size_t pos = !text.empty() && text[0] == '-' ? 1 : 0;
+    bool integer = variable.hasValue && pos < text.size();
+    std::uint32_t value = 0;
+    for (; integer && pos < text.size(); ++pos) {
+        if (!isDigit(text[pos])) integer = false;
+        value = value * 10u + static_cast<std::uint32_t>(text[pos] - '0');
     }
-    return variable.numberState;
+    variable.numberState = integer ? NumberState::Integer : NumberState::NotInteger;
+    if (integer) variable.number = static_cast<std::int32_t>(text[0] == '-' ? 0u - value : value);
 }
 
-std::string_view variableText(Variable& variable) {
-    if (variable.textOwed) {
-        char digits[16];
-        auto written = std::to_chars(digits, digits + sizeof digits, variable.number);
-        variable.value.assign(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
-        variable.textOwed = false;
-    }
-    return variable.value.view();
+void writeOwedText(Variable& variable) {
+    variable.value.assignDecimal(variable.number);
+    variable.textOwed = false;
 }
 
 bool assignmentOutlivesScope(const VariableStore& store, std::string_view name) {
@@ -341,9 +374,6 @@ void assignText(Variable& variable, std::string_view value) {
     variable.numberState = NumberState::Unknown;
 }
 
-std::string_view valueText(Variable& variable) {
-    return variable.hasValue ? variableText(variable) : std::string_view();
-}
 
 void writeOwedMirrors(Interpreter& in) {
     ConditionCodes& codes = in.codes;

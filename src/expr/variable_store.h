@@ -166,10 +166,19 @@ std::string_view variableValue(Interpreter& in, std::string_view name, std::stri
 // The variable that name reaches in the current scope (no system
 // variable), or nullptr.
 Variable* findVisibleVariable(const VariableStore& store, std::string_view name);
+void writeOwedText(Variable& variable);
+void workOutNumber(Variable& variable);
+
 // The variable's text, written first where a computed number owes it.
-std::string_view variableText(Variable& variable);
+inline std::string_view variableText(Variable& variable) {
+    if (variable.textOwed) writeOwedText(variable);
+    return variable.value.view();
+}
 // The variable's text read as a number, worked out once per text.
-NumberState numberStateOf(Variable& variable);
+inline NumberState numberStateOf(Variable& variable) {
+    if (variable.numberState == NumberState::Unknown) workOutNumber(variable);
+    return variable.numberState;
+}
 // Writes a computed number into a variable found by findVisibleVariable, as
 // assignVariable would with its decimal text; the text is written when it
 // is first read.
@@ -191,7 +200,9 @@ Variable* assignVariable(Interpreter& in, std::string_view name, std::string_vie
 // What assignVariable writes into the variable a name reached, and what
 // variableValue reads from it: for callers that keep the variable bound.
 void assignText(Variable& variable, std::string_view value);
-std::string_view valueText(Variable& variable);
+inline std::string_view valueText(Variable& variable) {
+    return variable.hasValue ? variableText(variable) : std::string_view();
+}
 
 // Writes LASTCC and MAXCC into the variables lastcc and maxcc where a code
 // recorded since has not been written yet.
