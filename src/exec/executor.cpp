@@ -243,6 +243,7 @@ Flow runRecord(Interpreter& in, Statement& statement) {
 // an attention waits for the statement they lead to, if there is one.
 std::optional<StatementIndex> passJoint(Interpreter& in, StatementIndex position) {
     const Statement& statement = in.statement(position);
+    if (!isGenerated(statement.type) && statement.type != StatementType::End) return std::nullopt;
     switch (statement.type) {
     case StatementType::Jump:
         in.exec.currentStatement = position;
