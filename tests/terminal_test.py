@@ -145,7 +145,7 @@ class Session:
         echo) only once korven reads; keys typed before that are cooked by
         the terminal (Enter becoming a line feed) and echoed twice."""
         deadline = time.monotonic() + self.wait_seconds
-        while termios.tcgetattr(self.fd)[3] & termios.ICANON:
+        while termios.tcgetattr(self.fd)[3] & termios.ICANON and self.running():
             if time.monotonic() > deadline:
                 raise Failure("the console did not start reading")
             self._read(0.02)
@@ -153,16 +153,21 @@ class Session:
     def signal(self, number):
         os.kill(self.pid, number)
 
+    def running(self):
+        if self.status is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                self.status = status
+        return self.status is None
+
     def wait(self):
         deadline = time.monotonic() + self.wait_seconds
         while time.monotonic() < deadline:
             self._read(0.05)
-            pid, status = os.waitpid(self.pid, os.WNOHANG)
-            if pid:
+            if not self.running():
                 while self._read(0.05) and time.monotonic() < deadline:
                     pass
-                self.status = status
-                return os.waitstatus_to_exitcode(status)
+                return os.waitstatus_to_exitcode(self.status)
         self.kill()
         raise Failure("korven did not end")
 
@@ -181,6 +186,7 @@ class Session:
 
 # Steps: ("send", keys), ("expect", text), ("pause", seconds),
 # ("signal", number), ("exit", status): korven ends with that status,
+# ("send_if_running", keys): sent unless korven has ended,
 # ("restart", None): the same working directory and HOME, a new korven.
 # A case runs on the platforms it names ("platforms"; POSIX alone when it
 # names none). "through_cmd" runs that line with cmd /c in place of
@@ -363,6 +369,19 @@ CASES = [
         "faster_than": 20,
     },
     {
+        # wine's cmd ends at Ctrl-C with status 0 (and sets its own PROMPT);
+        # a cmd that lives on is left with exit.
+        "name": "TERMIN's cmd takes Ctrl-C for itself",
+        "platforms": ("windows",),
+        "files": {"shell.krv": "TERMIN\nWRITE BACK &LASTCC\n"},
+        "args": ["shell"],
+        "steps": [("expect", "Microsoft Windows"), ("expect", ">"), ("send", b"conprobe sleep 30\r"),
+                  ("pause", 1.5), ("send", CTRL_C), ("pause", 1.5), ("send_if_running", b"exit 0\r"),
+                  ("expect", "BACK 0"), ("exit", 0)],
+        "never": ["Attention"],
+        "faster_than": 20,
+    },
+    {
         "name": "characters beyond ASCII reach the Windows console and come back through READ",
         "platforms": ("windows",),
         # wine shows the console in the terminal's character set.
@@ -491,6 +510,9 @@ def run_case(target, case):
         for action, value in case["steps"]:
             if action == "send":
                 session.send(value)
+            elif action == "send_if_running":
+                if session.running():
+                    session.send(value)
             elif action == "expect":
                 session.expect(value)
             elif action == "pause":
