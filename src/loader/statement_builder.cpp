@@ -1,6 +1,8 @@
 #include "loader/statement_builder.h"
 
 #include <functional>
+#include <new>
+#include <type_traits>
 
 #include "conditions/conditions.h"
 #include "interpreter.h"
@@ -108,9 +110,11 @@ void reportAtStatement(Interpreter& in, std::int32_t number, std::string_view wh
 
 LoadFrame& FrameStack::push() {
     if (depth == frames.size()) frames.push_back(std::make_unique<LoadFrame>());
-    LoadFrame& frame = *frames[depth++];
-    frame = LoadFrame{};
-    return frame;
+    // Made afresh in place: assigning a new frame would build it apart
+    // first and copy it, once for every statement of the script.
+    LoadFrame* frame = frames[depth++].get();
+    static_assert(std::is_trivially_destructible_v<LoadFrame>);
+    return *::new (static_cast<void*>(frame)) LoadFrame;
 }
 
 void Builder::loadAll() {
