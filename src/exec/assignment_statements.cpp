@@ -12,6 +12,7 @@
 #include "expr/substitution.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
+#include "loader/generated_texts.h"
 
 namespace korven {
 
@@ -86,14 +87,14 @@ Flow executeElse(Interpreter& in, Tokenizer&) {
 
 // The slots were decoded at load time, in the order of the fields below:
 // Off clears the flag, On sets it, Unchanged leaves it.
-static_assert(std::size(controlSlotFlags) == std::tuple_size_v<decltype(Statement::settings)>);
+static_assert(std::size(controlSlotFlags) == std::tuple_size_v<ControlSettings>);
 
 Flow executeControl(Interpreter& in, Tokenizer&) {
-    const Statement& statement = current(in);
-    for (std::size_t slot = 0; slot < statement.settings.size(); ++slot) {
+    const ControlSettings& settings = controlSettings(current(in));
+    for (std::size_t slot = 0; slot < settings.size(); ++slot) {
         bool ControlOptions::*flag = controlSlotFlags[slot];
-        if (statement.settings[slot] == ControlSetting::Off) in.options.*flag = false;
-        if (statement.settings[slot] == ControlSetting::On) in.options.*flag = true;
+        if (settings[slot] == ControlSetting::Off) in.options.*flag = false;
+        if (settings[slot] == ControlSetting::On) in.options.*flag = true;
     }
     return Flow::advance();
 }

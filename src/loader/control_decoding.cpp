@@ -5,6 +5,7 @@
 
 #include "conditions/conditions.h"
 #include "interpreter.h"
+#include "loader/generated_texts.h"
 #include "loader/statement_builder.h"
 
 namespace korven::loading {
@@ -58,12 +59,11 @@ const ControlOperand* operandNamed(std::string_view word) {
 // fail the load.
 void Builder::decodeControl(StatementContext& statement) {
     Statement& control = record(statement.own);
-    control.settings.fill(ControlSetting::Unchanged);
     Tokenizer scan = statement.scan;
     for (scan.nextToken(); scan.tokenKind != TokenKind::EndOfText; scan.nextToken()) {
         if (scan.tokenKind == TokenKind::Operator && scan.tokenText == ",") continue;
         if (const ControlOperand* operand = operandNamed(scan.tokenText)) {
-            control.settings[operand->slot] = operand->value;
+            setControlSetting(control, operand->slot, operand->value);
             continue;
         }
         printShortMessage(in, Message::UnknownKeyword);

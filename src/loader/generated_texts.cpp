@@ -46,6 +46,18 @@ WhenTestTexts whenTestTexts(const Statement& record) {
     return texts;
 }
 
+const ControlSettings& controlSettings(const Statement& control) {
+    static constexpr ControlSettings unchanged{
+        ControlSetting::Unchanged, ControlSetting::Unchanged, ControlSetting::Unchanged, ControlSetting::Unchanged,
+        ControlSetting::Unchanged, ControlSetting::Unchanged, ControlSetting::Unchanged, ControlSetting::Unchanged};
+    const RecordPieces* pieces = control.extra.pieces.get();
+    return pieces ? pieces->settings : unchanged;
+}
+
+void setControlSetting(Statement& control, std::size_t slot, ControlSetting setting) {
+    piecesOf(control).settings[slot] = setting;
+}
+
 void capitalizePieces(Statement& record) {
     RecordPieces* pieces = record.extra.pieces.get();
     if (!pieces) return;

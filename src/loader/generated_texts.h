@@ -1,6 +1,7 @@
 #pragma once
-// The texts of generated records that carry more than one piece: the setup
-// record of an iterative DO and the WHEN test of a SELECT.
+// What a record carries besides its text, held apart so that records stay
+// small: the pieces of the setup record of an iterative DO and of the WHEN
+// test of a SELECT, and the settings of a CONTROL statement.
 
 #include <string>
 #include <string_view>
@@ -27,6 +28,11 @@ struct WhenTestTexts {
 };
 WhenTestTexts whenTestTexts(const Statement& test);
 void setWhenTestTexts(Statement& test, RecordText condition, std::string_view subject);
+
+// CONTROL: what the statement does to each option, in the order of
+// ControlOptions; all unchanged until set.
+const ControlSettings& controlSettings(const Statement& control);
+void setControlSetting(Statement& control, std::size_t slot, ControlSetting setting);
 
 // Upper-cases the pieces a record carries besides its text.
 void capitalizePieces(Statement& record);

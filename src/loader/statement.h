@@ -75,14 +75,19 @@ enum class WhenMode : char { Condition = '0', Value = '1', Otherwise = '2' };
 enum class ControlSetting : char { Unchanged = '0', Off = '1', On = '2' };
 constexpr std::size_t controlSlotCount = 8;
 
-// What a generated record carries besides its text: the TO and BY texts of
-// an iterative DO's setup record, whose text is the FROM text, and the
-// SELECT's subject on a WHEN test, whose text is the test.
+// What a record carries besides its text: the TO and BY texts of an
+// iterative DO's setup record, whose text is the FROM text, the SELECT's
+// subject on a WHEN test, whose text is the test, and what a CONTROL
+// statement does to each option.
+using ControlSettings = std::array<ControlSetting, controlSlotCount>;
 struct RecordPieces {
     std::string to;
     std::string by;
     bool hasBy = false;
     std::string subject;
+    ControlSettings settings{
+        ControlSetting::Unchanged, ControlSetting::Unchanged, ControlSetting::Unchanged, ControlSetting::Unchanged,
+        ControlSetting::Unchanged, ControlSetting::Unchanged, ControlSetting::Unchanged, ControlSetting::Unchanged};
 };
 // Held apart, so that the records of ordinary statements stay small; a
 // copied record has pieces of its own.
@@ -108,10 +113,6 @@ constexpr StatementIndex noStatement = static_cast<StatementIndex>(-1);
 struct Statement {
     StatementIndex next = noStatement;
     StatementIndex target = noStatement;
-    // CONTROL: per option, in the order of ControlOptions.
-    std::array<ControlSetting, controlSlotCount> settings{
-        ControlSetting::Unchanged, ControlSetting::Unchanged, ControlSetting::Unchanged, ControlSetting::Unchanged,
-        ControlSetting::Unchanged, ControlSetting::Unchanged, ControlSetting::Unchanged, ControlSetting::Unchanged};
     std::int32_t limit = 0;       // step record: TO value of the running loop
     std::int32_t increment = 0;   // step record: BY value of the running loop
     std::int32_t number = 0;      // statement number current at creation

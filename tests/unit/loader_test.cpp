@@ -258,7 +258,7 @@ TEST_F(LoaderTest, ControlOperandsFillTheSlots) {
         EXPECT_TRUE(loadScriptText(fresh, std::string("control ") + row.operands + "\n")) << row.operands;
         const Statement& control = fresh.script.statementList.at(0);
         std::string slots;
-        for (ControlSetting setting : control.settings) slots += static_cast<char>(setting);
+        for (ControlSetting setting : controlSettings(control)) slots += static_cast<char>(setting);
         EXPECT_EQ(slots, row.slots) << row.operands;
         EXPECT_EQ(fake.output, row.output) << row.operands;
     }
