@@ -91,6 +91,10 @@ struct ExecState {
     // What the next PROC statement binds: the parameter string of the
     // script or of the SYSCALL that entered it.
     std::string parameterText;
+    // The integer parameterText reads as, where the call that set it knew
+    // it: a SYSCALL whose parameters are one reference to a variable
+    // holding an integer. Set and cleared with parameterText.
+    std::optional<std::int32_t> parameterNumber;
 #ifdef KORVEN_STEP_LIMIT
     // Records run so far in every script of the nest; fuzzing builds end the
     // whole run past KORVEN_STEP_LIMIT, as endless loops are legitimate.

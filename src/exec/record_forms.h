@@ -52,6 +52,9 @@ struct CompiledCall {
     std::size_t operandStart = 0;
     StatementIndex start = noStatement;
     std::optional<CompiledText> parameters;
+    // Parameters that are one reference, "&NAME": the variable, whose
+    // integer the procedure's PROC can take without reading the text.
+    std::optional<BoundReference> integerSource;
     std::string parameterBuffer;
 };
 

@@ -1,6 +1,10 @@
 // PROC: the declaration of a script's or procedure's parameters, and the
 // binding of the caller's parameter string to them.
 #include <cstdint>
+#ifdef KORVEN_CHECK_FAST_PATHS
+#include <cstdio>
+#include <cstdlib>
+#endif
 #include <new>
 #include <optional>
 #include <string>
@@ -9,6 +13,7 @@
 #include <vector>
 
 #include "conditions/conditions.h"
+#include "expr/evaluator.h"
 #include "exec/record_forms.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
@@ -167,7 +172,20 @@ private:
             bindMissingPositional(record);
             return;
         }
-        assignVariable(in, record.name, std::string_view(text).substr(pos));
+        Variable* bound = assignVariable(in, record.name, std::string_view(text).substr(pos));
+        // A call that handed over an integer's text hands its integer too.
+        if (bound && pos == 0 && in.exec.parameterNumber) takeParameterNumber(*bound);
+    }
+
+    void takeParameterNumber(Variable& bound) {
+#ifdef KORVEN_CHECK_FAST_PATHS
+        if (!isInteger(text) || toInteger(text) != *in.exec.parameterNumber) {
+            std::fprintf(stderr, "korven: parameter [%s] handed over as %d\n", text.c_str(), *in.exec.parameterNumber);
+            std::abort();
+        }
+#endif
+        bound.numberState = NumberState::Integer;
+        bound.number = *in.exec.parameterNumber;
     }
 
     bool bindPositionals() {
@@ -252,6 +270,7 @@ private:
             return false;
         }
         std::string answer = ask("Invalid or undefined keyword: " + word + "\nRe-enter: ");
+        in.exec.parameterNumber.reset();
         text = (keepCase ? answer : upperCased(answer)) + text.substr(wordEnd);
         pos = 0;
         return true;

@@ -9,6 +9,7 @@
 #include "exec/compiled_records.h"
 #include "exec/executor.h"
 #include "exec/record_forms.h"
+#include "expr/variable_store.h"
 #include "expr/substitution.h"
 #include "interpreter.h"
 #include "proc/call_frame.h"
@@ -91,8 +92,26 @@ bool compileCall(const Script& script, std::string_view text, CompiledCall& call
     if (!label) return false;
     call.start = label->statement;
     scan.skipBlanks();
-    call.parameters = CompiledText::compile(scan.rest(), Evaluate::No);
+    std::string_view parameters = scan.rest();
+    call.parameters = CompiledText::compile(parameters, Evaluate::No);
+    if (parameters.size() > 1 && parameters[0] == '&') {
+        std::string_view name = parameters.substr(1);
+        bool plainName = isNameStart(name[0]);
+        for (char c : name) plainName = plainName && isNameChar(c);
+        std::optional<BoundReference> source = plainName ? bindableName(name) : std::nullopt;
+        if (source && source->kind == BoundReference::Kind::Variable) call.integerSource = std::move(source);
+    }
     return call.parameters.has_value();
+}
+
+// The integer the substituted parameters of the call read as, where they
+// are one reference to a variable that holds an integer: its text was
+// inserted as it is, so it reads as that variable's integer.
+std::optional<std::int32_t> integerParameter(Interpreter& in, CompiledCall& call) {
+    if (!call.integerSource) return std::nullopt;
+    Variable* source = call.integerSource->bind(in);
+    if (!source || !source->hasValue || numberStateOf(*source) != NumberState::Integer) return std::nullopt;
+    return source->number;
 }
 
 #ifdef KORVEN_CHECK_FAST_PATHS
@@ -146,12 +165,14 @@ CompiledCall* compiledCall(Interpreter& in, Statement& statement) {
 // Runs the procedure from start with the parameter string, which is
 // swapped into parameterText rather than copied: a record's buffer keeps
 // its room for the next call.
-Flow callProcedure(Interpreter& in, StatementIndex start, std::string& parameters) {
+Flow callProcedure(Interpreter& in, StatementIndex start, std::string& parameters,
+                   std::optional<std::int32_t> number) {
     if (in.exec.procedureDepth >= maxProcedureDepth) raiseCondition(in, 16, Message::NotEnoughMemory);
     exposeTopLevelGlobals(in);
     {
         ProcedureCall call(in);
         in.exec.parameterText.swap(parameters);
+        in.exec.parameterNumber = number;
         in.codes.lastcc = static_cast<std::int16_t>(runScript(in, start));
     }
     // The procedure ended by EXIT or by an error that ends its callers.
@@ -164,7 +185,7 @@ Flow callProcedure(Interpreter& in, StatementIndex start, std::string& parameter
 std::optional<Flow> runCompiledCall(Interpreter& in, Statement& statement) {
     CompiledCall* call = compiledCall(in, statement);
     if (!call) return std::nullopt;
-    return callProcedure(in, call->start, call->parameterBuffer);
+    return callProcedure(in, call->start, call->parameterBuffer, integerParameter(in, *call));
 }
 
 Flow executeSyscall(Interpreter& in, Tokenizer& scan) {
@@ -177,7 +198,7 @@ Flow executeSyscall(Interpreter& in, Tokenizer& scan) {
     if (!label) raiseCondition(in, 508, Message::SyscallUndefinedProcedure);
     operandScan.skipBlanks();
     std::string parameters(operandScan.rest());
-    return callProcedure(in, label->statement, parameters);
+    return callProcedure(in, label->statement, parameters, std::nullopt);
 }
 
 }  // namespace korven

@@ -67,6 +67,7 @@ void resetRunState(Interpreter& in) {
 int loadAndRun(Interpreter& in, std::string_view name, std::string parameters, ScriptLookup lookup) {
     std::optional<ScriptFile> file = readScript(in, name, lookup);
     in.exec.parameterText = std::move(parameters);
+    in.exec.parameterNumber.reset();
     // A script that cannot be read is loaded by name, which says why.
     int loaded = file ? loadScriptFile(in, file->path, std::move(file->bytes)) : loadScript(in, scriptFileName(name));
     if (loaded != 0) return loadFailedCode;
@@ -112,6 +113,7 @@ int runTopLevel(Interpreter& in, std::string_view name, std::string parameters, 
 int runTopLevelText(Interpreter& in, std::string_view text, std::string parameters) {
     return runTopLevelWith(in, [&] {
         in.exec.parameterText = std::move(parameters);
+        in.exec.parameterNumber.reset();
         if (loadScriptBytes(in, text) != 0) return loadFailedCode;
         return runScript(in, in.script.head);
     });
