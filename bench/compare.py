@@ -237,7 +237,7 @@ def main():
                 prepare(workload, n * 10, big_scratch)
                 try:
                     growth, error = measure_growth(programs["korven"][:2], n, scratch, big_scratch,
-                                                   max(args.runs, 3), output_file, args.limit)
+                                                   max(args.runs, 5), output_file, args.limit)
                 except TooSlow:
                     error = f"stopped after {args.limit * 10:g} s"
                 if error:
