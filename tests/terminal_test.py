@@ -33,6 +33,8 @@ import time
 WAIT_SECONDS = 10
 # wine starts slowly on a loaded machine.
 WAIT_SECONDS_EMULATED = 60
+# How long a Ctrl-D waits for the line editor to take the terminal.
+LINE_EDITOR_GRACE = 2
 UP = b"\x1b[A"
 CTRL_C = b"\x03"
 CTRL_D = b"\x04"
@@ -89,7 +91,8 @@ def plain_text(drawn):
 class Session:
     """korven on the child side of a pseudo-terminal."""
 
-    def __init__(self, command, workdir, env, emulated=False):
+    def __init__(self, command, workdir, env, emulated=False, editing=False):
+        self.editing = editing
         self.drawn = b""
         self.output = b""
         self.seen = 0   # where the next expect starts looking
@@ -138,7 +141,19 @@ class Session:
     def send(self, keys):
         if self.emulated and keys != CTRL_C:
             self._await_console_read()
+        elif self.editing and keys == CTRL_D:
+            self._await_line_editor()
         os.write(self.fd, keys)
+
+    def _await_line_editor(self):
+        """The line editor may draw the prompt before it takes the terminal
+        out of canonical mode; a Ctrl-D typed in between is the terminal's
+        end of file, which the switch of modes throws away."""
+        deadline = time.monotonic() + LINE_EDITOR_GRACE
+        while termios.tcgetattr(self.fd)[3] & termios.ICANON and self.running():
+            if time.monotonic() > deadline:
+                return   # korven reads without the editor here
+            self._read(0.01)
 
     def _await_console_read(self):
         """wine's console takes the terminal over (no canonical mode, no
@@ -494,7 +509,7 @@ def check_after(target, case, workdir, output):
     return problems
 
 
-def run_case(target, case):
+def run_case(target, case, editing):
     workdir = tempfile.mkdtemp(prefix="korven-terminal-")
     session = None
     try:
@@ -506,7 +521,7 @@ def run_case(target, case):
         emulated = bool(target.emulator)
         start = time.monotonic()
         output = b""
-        session = Session(command, workdir, env, emulated)
+        session = Session(command, workdir, env, emulated, editing)
         for action, value in case["steps"]:
             if action == "send":
                 session.send(value)
@@ -527,7 +542,7 @@ def run_case(target, case):
                 session.kill()
                 session = None
             elif action == "restart":
-                session = Session(command, workdir, env, emulated)
+                session = Session(command, workdir, env, emulated, editing)
         elapsed = time.monotonic() - start
         problems = check_after(target, case, workdir, output)
         if "faster_than" in case and elapsed >= case["faster_than"]:
@@ -568,7 +583,7 @@ def main():
             if options.v:
                 print("skipped (no line editing): " + case["name"])
             continue
-        problem = run_case(target, case)
+        problem = run_case(target, case, editing)
         if problem:
             failures += 1
             print("FAIL: %s\n    %s" % (case["name"], problem))
