@@ -107,7 +107,8 @@ public:
     std::unique_ptr<RecordPieces> pieces;
 };
 
-using StatementIndex = std::size_t;
+// Four bytes, so that a record of a script of millions stays small.
+using StatementIndex = std::uint32_t;
 constexpr StatementIndex noStatement = static_cast<StatementIndex>(-1);
 
 struct Statement {

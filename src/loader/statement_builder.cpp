@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <new>
+#include <stdexcept>
 #include <type_traits>
 
 #include "conditions/conditions.h"
@@ -29,7 +30,9 @@ bool Builder::tailIs(StatementType type) const {
 // the chain and next is always the index that follows.
 StatementIndex Builder::append(StatementType type, std::string_view text) {
     auto& list = in.script.statementList;
-    StatementIndex index = list.size();
+    // More records than an index names are met as exhausted memory.
+    if (list.size() >= noStatement) throw std::length_error("statement list");
+    auto index = static_cast<StatementIndex>(list.size());
     RecordText ownText = recordText(text);
     Statement& added = list.emplace_back();
     added.type = type;
