@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "conditions/conditions.h"
@@ -155,7 +156,8 @@ Variable* VariableTable::at(std::size_t position) const {
 }
 
 std::size_t VariableTable::positionOf(std::string_view name) const {
-    if (slots.empty()) return absentPosition;
+    // A table emptied for reuse keeps its slots: an empty one is not probed.
+    if (count == 0) return absentPosition;
     std::uint32_t hash = slotHash(name);
     std::size_t mask = slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -231,7 +233,7 @@ void VariableTable::rebind(std::string_view name, Variable* target) {
 
 void VariableTable::clear() {
     generationSetAside = 0;
-    releaseBlocks(keptBlocks);
+    if (blocks.size() > keptBlocks) releaseBlocks(keptBlocks);
     for (std::size_t position = 0; position < count; ++position) resetRecord(ownRecord(position));
     count = 0;
     rebound.clear();
@@ -241,7 +243,8 @@ void VariableTable::clear() {
     if (slots.size() > keptSlots) {
         slots = {};
     } else {
-        std::fill(slots.begin(), slots.end(), Slot{0, 0});
+        static_assert(std::is_trivially_copyable_v<Slot>);
+        if (!slots.empty()) std::memset(slots.data(), 0, slots.size() * sizeof(Slot));
     }
 }
 

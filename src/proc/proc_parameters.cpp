@@ -125,7 +125,8 @@ public:
           keepCase(keepsParameterCase(in)) {}
 
     void bind() {
-        if (!keepCase) {
+        // A text handed over with its integer has no letter to raise.
+        if (!keepCase && !in.exec.parameterNumber) {
             for (char& c : text) c = toUpperAscii(c);
         }
         pos = skipBlanksFrom(text, 0);

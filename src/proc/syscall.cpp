@@ -104,14 +104,14 @@ bool compileCall(const Script& script, std::string_view text, CompiledCall& call
     return call.parameters.has_value();
 }
 
-// The integer the substituted parameters of the call read as, where they
-// are one reference to a variable that holds an integer: its text was
-// inserted as it is, so it reads as that variable's integer.
-std::optional<std::int32_t> integerParameter(Interpreter& in, CompiledCall& call) {
-    if (!call.integerSource) return std::nullopt;
+// The variable the parameters of the call are one reference to, where it
+// holds an integer; nullptr otherwise. The reference takes one pass, which
+// a compiled call always has.
+Variable* integerVariable(Interpreter& in, CompiledCall& call) {
+    if (!call.integerSource) return nullptr;
     Variable* source = call.integerSource->bind(in);
-    if (!source || !source->hasValue || numberStateOf(*source) != NumberState::Integer) return std::nullopt;
-    return source->number;
+    if (!source || !source->hasValue || numberStateOf(*source) != NumberState::Integer) return nullptr;
+    return source;
 }
 
 #ifdef KORVEN_CHECK_FAST_PATHS
@@ -132,9 +132,10 @@ void checkAgainstTextualCall(Interpreter& in, std::string_view operand, Statemen
 #endif
 
 // The record's compiled call with its parameter string substituted into
-// its buffer, or nullptr when the call takes the textual path. A traced
+// its buffer (and the integer it reads as, where the call knows it without
+// reading the text), or nullptr when the call takes the textual path. A traced
 // call writes the whole operand as substituted, so it takes that path.
-CompiledCall* compiledCall(Interpreter& in, Statement& statement) {
+CompiledCall* compiledCall(Interpreter& in, Statement& statement, std::optional<std::int32_t>& number) {
     if (in.options.conlist || in.options.list || in.exec.scanLimit <= 0) return nullptr;
     // The first run goes through substituteOperand, which marks the record.
     if (!statement.ranBefore) return nullptr;
@@ -147,6 +148,16 @@ CompiledCall* compiledCall(Interpreter& in, Statement& statement) {
     }
     if (call.state != CompiledRecord::State::Compiled) return nullptr;
     std::string& parameters = call.parameterBuffer;
+    // An integer's text has no byte a pass would act on and no blank: it is
+    // the parameter string as it is, and its number goes with it.
+    if (Variable* source = integerVariable(in, call)) {
+        parameters.assign(variableText(*source));
+        number = source->number;
+#ifdef KORVEN_CHECK_FAST_PATHS
+        checkAgainstTextualCall(in, std::string_view(statement.text).substr(call.operandStart), call.start, parameters);
+#endif
+        return &call;
+    }
     if (!call.parameters->substitute(in, parameters)) {
         if (++call.missesInARow >= missesBeforeGivingUp) call.state = CompiledRecord::State::Refused;
         return nullptr;
@@ -183,9 +194,10 @@ Flow callProcedure(Interpreter& in, StatementIndex start, std::string& parameter
 }  // namespace
 
 std::optional<Flow> runCompiledCall(Interpreter& in, Statement& statement) {
-    CompiledCall* call = compiledCall(in, statement);
+    std::optional<std::int32_t> number;
+    CompiledCall* call = compiledCall(in, statement, number);
     if (!call) return std::nullopt;
-    return callProcedure(in, call->start, call->parameterBuffer, integerParameter(in, *call));
+    return callProcedure(in, call->start, call->parameterBuffer, number);
 }
 
 Flow executeSyscall(Interpreter& in, Tokenizer& scan) {
