@@ -152,20 +152,14 @@ bool PosixPlatform::changeDirectory(const std::string& path) { return !holdsNul(
 
 // ---- Whole files and streams ---------------------------------------------------
 
-std::optional<std::string> PosixPlatform::readWholeFile(const std::string& path) {
-    if (holdsNul(path)) return std::nullopt;
-    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) return std::nullopt;
-    struct stat info;
-    if (::fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
-        ::close(descriptor);
-        return std::nullopt;
-    }
-    // The file is read straight into one buffer of its size and a byte
-    // more, so that the read that meets its end needs no larger one: a
-    // large script is neither copied nor held twice while it grows. A file
-    // that grows meanwhile, or has no size, still reads whole.
-    std::size_t expected = S_ISREG(info.st_mode) && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+namespace {
+
+// The bytes of an open file, read straight into one buffer of the size
+// expected and a byte more, so that the read that meets its end needs no
+// larger one: a large script is neither copied nor held twice while it
+// grows. A file that grows meanwhile, or has no size, still reads whole.
+// Closes the descriptor.
+std::optional<std::string> readDescriptorWhole(int descriptor, std::size_t expected) {
     constexpr std::size_t unknownSizeStart = 4096;
     std::string bytes(expected > 0 ? expected + 1 : unknownSizeStart, '\0');
     std::size_t used = 0;
@@ -185,6 +179,21 @@ std::optional<std::string> PosixPlatform::readWholeFile(const std::string& path)
     return bytes;
 }
 
+}  // namespace
+
+std::optional<std::string> PosixPlatform::readWholeFile(const std::string& path) {
+    if (holdsNul(path)) return std::nullopt;
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return std::nullopt;
+    struct stat info;
+    if (::fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
+    std::size_t expected = S_ISREG(info.st_mode) && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+    return readDescriptorWhole(descriptor, expected);
+}
+
 // One stat tells a regular file and its size: a file read whole takes one
 // read of its size and one that finds the end, unless it grew meanwhile.
 std::optional<std::string> PosixPlatform::readRegularFile(const std::string& path) {
@@ -192,22 +201,7 @@ std::optional<std::string> PosixPlatform::readRegularFile(const std::string& pat
     if (holdsNul(path) || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
-        ssize_t n = ::read(descriptor, bytes.data() + filled, bytes.size() - filled);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(descriptor);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        filled += static_cast<std::size_t>(n);
-    }
-    ::close(descriptor);
-    bytes.resize(filled);
-    return bytes;
+    return readDescriptorWhole(descriptor, static_cast<std::size_t>(info.st_size));
 }
 
 std::string PosixPlatform::openFailureReason(const std::string& path) {
