@@ -2,9 +2,11 @@
 // The one context of a korven program: every subsystem's state lives here,
 // and every operation takes it first.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "exec/control_options.h"
 #include "exec/exec_state.h"
@@ -15,6 +17,7 @@
 #include "io/startup_environment.h"
 #include "loader/loader_state.h"
 #include "loader/statement.h"
+#include "proc/call_frame.h"
 #include "platform/platform.h"
 #include "run/run.h"
 
@@ -37,6 +40,9 @@ struct Interpreter {
     AllocationList allocations;
     DatasetSearch datasetSearch;
     OutputTrap outputTrap;
+    // The frames of the outermost procedure calls, one per depth, kept from
+    // call to call with the emptied variable tables of their callees.
+    std::vector<std::unique_ptr<CallFrame>> callFrames;
     // The nested script statement loads and runs a script through this:
     // the run module sits above the statements, so it is handed down here
     // rather than called by name.

@@ -260,15 +260,17 @@ void AliasTable::clear() {
 
 void VariableStore::setLocalsAside(VariableTable& setAside) {
     setAside.swap(localVariables);
-    if (spareCount == 0) return;
+    if (spareCount == 0 || localVariables.hasRoom()) return;
     localVariables.swap(spareTables[--spareCount]);
 }
 
 // The spares stay in their places between calls: a call constructs and
 // destroys no table once there are enough.
-void VariableStore::putLocalsBack(VariableTable& setAside) noexcept {
+void VariableStore::putLocalsBack(VariableTable& setAside, bool keepTable) noexcept {
     constexpr std::size_t keptTables = 16;
-    if (spareCount < keptTables) {
+    if (keepTable) {
+        localVariables.clear();
+    } else if (spareCount < keptTables) {
         localVariables.clear();
         // A spare that finds no room is simply freed with the call's frame.
         try {

@@ -70,6 +70,9 @@ public:
     // for the next variables, so a table reused for call after call
     // allocates nothing once it has grown.
     void clear();
+    // Whether the table has room from an earlier use, as one emptied by
+    // clear keeps.
+    bool hasRoom() const { return !blocks.empty(); }
 
 private:
     static constexpr std::size_t absentPosition = static_cast<std::size_t>(-1);
@@ -148,9 +151,11 @@ struct VariableStore {
     // starts with an empty one, a spare from calls that have ended where
     // there is one; putting it back keeps the call's table, emptied, as a
     // spare. Tables are swapped, never moved record by record, and putting
-    // back never throws.
+    // back never throws. A setAside that kept the emptied table of its
+    // last call (keepTable) gives that one to the call instead of a spare,
+    // and keeps the call's table again.
     void setLocalsAside(VariableTable& setAside);
-    void putLocalsBack(VariableTable& setAside) noexcept;
+    void putLocalsBack(VariableTable& setAside, bool keepTable = false) noexcept;
 
 private:
     // The first spareCount are spares; the rest are empty places.

@@ -119,7 +119,7 @@ void restoreCallFrame(Interpreter& in, CallFrame& frame) {
     in.exec.inErrorRoutine = frame.inErrorRoutine;
     in.exec.attn = frame.attn;
     std::uint64_t setAside = frame.localVariables.generationSetAside;
-    in.store.putLocalsBack(frame.localVariables);
+    in.store.putLocalsBack(frame.localVariables, frame.kept);
     if (setAside != 0) {
         in.store.generation = setAside;
     } else {

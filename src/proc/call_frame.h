@@ -28,6 +28,9 @@ struct CallFrame {
     VariableTable localVariables;
     DatasetSearch datasetSearch;
     KeptMirrors mirrors;
+    // The frame is kept for the next call at its depth, and keeps the
+    // call's emptied table with it.
+    bool kept = false;
 };
 
 // Moves the caller's state into the frame; the callee starts with a fresh

@@ -1,6 +1,7 @@
 // SYSCALL: runs an internal procedure of the loaded script in a scope of
 // its own, on the same statement list, from the procedure's label.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +30,8 @@ namespace {
 class ProcedureCall {
 public:
     explicit ProcedureCall(Interpreter& in)
-        : in(in), outerCaller(in.store.callerVariables), outerMirrors(in.exec.callerMirrors) {
+        : in(in), frame(frameAtDepth(in, ownFrame)), outerCaller(in.store.callerVariables),
+          outerMirrors(in.exec.callerMirrors) {
         saveCallFrame(in, frame);
         in.store.callerVariables = &frame.localVariables;
         in.exec.callerMirrors = &frame.mirrors;
@@ -45,8 +47,24 @@ public:
     ProcedureCall& operator=(const ProcedureCall&) = delete;
 
 private:
+    // Calls nested deeper than this take a frame of their own each.
+    static constexpr std::size_t keptFrames = 16;
+    static CallFrame& frameAtDepth(Interpreter& in, std::unique_ptr<CallFrame>& own) {
+        auto depth = static_cast<std::size_t>(in.exec.procedureDepth);
+        if (depth >= keptFrames) {
+            own = std::make_unique<CallFrame>();
+            return *own;
+        }
+        while (in.callFrames.size() <= depth) {
+            in.callFrames.push_back(std::make_unique<CallFrame>());
+            in.callFrames.back()->kept = true;
+        }
+        return *in.callFrames[depth];
+    }
+
     Interpreter& in;
-    CallFrame frame;
+    std::unique_ptr<CallFrame> ownFrame;
+    CallFrame& frame;
     VariableTable* outerCaller;
     KeptMirrors* outerMirrors;
 };
