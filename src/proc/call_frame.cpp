@@ -71,6 +71,12 @@ void oweKeptMirrors(Interpreter& in, const KeptMirrors& kept) {
     }
 }
 
+// A search that holds nothing is left where it is: there is nothing to set
+// aside or put back.
+bool isIdle(const DatasetSearch& search) {
+    return !search.pending && search.nextMatch == 0 && search.matches.empty();
+}
+
 }  // namespace
 
 namespace {
@@ -103,8 +109,10 @@ void saveCallFrame(Interpreter& in, CallFrame& frame) {
     in.store.setLocalsAside(frame.localVariables);
     frame.localVariables.generationSetAside = in.store.generation;
     in.store.namesChanged();
-    frame.datasetSearch = std::move(in.datasetSearch);
-    in.datasetSearch = DatasetSearch{};
+    if (!isIdle(in.datasetSearch) || !isIdle(frame.datasetSearch)) {
+        frame.datasetSearch = std::move(in.datasetSearch);
+        in.datasetSearch = DatasetSearch{};
+    }
 }
 
 void restoreCallFrame(Interpreter& in, CallFrame& frame) {
@@ -125,7 +133,7 @@ void restoreCallFrame(Interpreter& in, CallFrame& frame) {
     } else {
         in.store.namesChanged();
     }
-    in.datasetSearch = std::move(frame.datasetSearch);
+    if (!isIdle(in.datasetSearch) || !isIdle(frame.datasetSearch)) in.datasetSearch = std::move(frame.datasetSearch);
     oweKeptMirrors(in, frame.mirrors);
 }
 

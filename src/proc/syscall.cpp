@@ -1,5 +1,6 @@
 // SYSCALL: runs an internal procedure of the loaded script in a scope of
 // its own, on the same statement list, from the procedure's label.
+#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -169,7 +170,13 @@ CompiledCall* compiledCall(Interpreter& in, Statement& statement, std::optional<
     // An integer's text has no byte a pass would act on and no blank: it is
     // the parameter string as it is, and its number goes with it.
     if (Variable* source = integerVariable(in, call)) {
-        parameters.assign(variableText(*source));
+        if (source->textOwed) {
+            // The text it owes is the number's decimal form.
+            char digits[16];
+            parameters.assign(digits, std::to_chars(digits, digits + sizeof digits, source->number).ptr);
+        } else {
+            parameters.assign(source->value.view());
+        }
         number = source->number;
 #ifdef KORVEN_CHECK_FAST_PATHS
         checkAgainstTextualCall(in, std::string_view(statement.text).substr(call.operandStart), call.start, parameters);
@@ -192,15 +199,15 @@ CompiledCall* compiledCall(Interpreter& in, Statement& statement, std::optional<
 }
 
 // Runs the procedure from start with the parameter string, which is
-// swapped into parameterText rather than copied: a record's buffer keeps
-// its room for the next call.
-Flow callProcedure(Interpreter& in, StatementIndex start, std::string& parameters,
+// copied into parameterText: the text and its room stay for the next call,
+// and parameterText keeps its room too.
+Flow callProcedure(Interpreter& in, StatementIndex start, const std::string& parameters,
                    std::optional<std::int32_t> number) {
     if (in.exec.procedureDepth >= maxProcedureDepth) raiseCondition(in, 16, Message::NotEnoughMemory);
     exposeTopLevelGlobals(in);
     {
         ProcedureCall call(in);
-        in.exec.parameterText.swap(parameters);
+        in.exec.parameterText.assign(parameters);
         in.exec.parameterNumber = number;
         in.codes.lastcc = static_cast<std::int16_t>(runScript(in, start));
     }
