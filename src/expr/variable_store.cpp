@@ -36,8 +36,12 @@ std::uint32_t slotHash(std::string_view name) {
         hash ^= hash >> 29;
     }
     if (pos < name.size()) {
+        // Most names are shorter than a word: their bytes are gathered in
+        // place rather than by a call to copy a few bytes.
         std::uint64_t word = 0;
-        std::memcpy(&word, name.data() + pos, name.size() - pos);
+        for (std::size_t i = pos; i < name.size(); ++i) {
+            word |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * (i - pos));
+        }
         hash = (hash ^ (word & caseBits)) * multiplier;
         hash ^= hash >> 29;
     }
@@ -49,8 +53,14 @@ std::uint32_t slotHash(std::string_view name) {
 // first, and folded only where they differ.
 bool sameName(std::string_view stored, std::string_view name) {
     if (stored.size() != name.size()) return false;
-    if (std::memcmp(stored.data(), name.data(), name.size()) == 0) return true;
-    return equalsIgnoreCase(stored, name);
+    // A short name is compared in place, a long one by the library.
+    constexpr std::size_t shortName = 8;
+    if (name.size() > shortName) {
+        return std::memcmp(stored.data(), name.data(), name.size()) == 0 || equalsIgnoreCase(stored, name);
+    }
+    std::size_t same = 0;
+    while (same < name.size() && stored[same] == name[same]) ++same;
+    return same == name.size() || equalsIgnoreCase(stored.substr(same), name.substr(same));
 }
 
 // Block k of a table holds firstBlockRecords << k records, so a table of n
