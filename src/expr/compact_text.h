@@ -39,7 +39,15 @@ public:
                 return;
             }
         } else if (text.size() <= inlineCapacity) {
-            if (!text.empty()) std::memmove(bytes, text.data(), text.size());
+            // A few bytes are copied in place rather than by a call. A view
+            // into these bytes starts at their start or later, so copying
+            // forward reads each byte before it is overwritten.
+            constexpr std::size_t fewBytes = 8;
+            if (text.size() <= fewBytes) {
+                for (std::size_t i = 0; i < text.size(); ++i) bytes[i] = text[i];
+            } else {
+                std::memmove(bytes, text.data(), text.size());
+            }
             bytes[tagByte] = static_cast<char>(text.size());
             return;
         }
