@@ -73,6 +73,8 @@ struct BlockPlace {
 };
 
 BlockPlace placeOf(std::size_t position) {
+    // Most tables are small: their records are all in the first block.
+    if (position < firstBlockRecords) return {0, position};
     std::size_t unit = position / firstBlockRecords + 1;
     std::size_t block = static_cast<std::size_t>(std::bit_width(unit)) - 1;
     return {block, position - firstBlockRecords * ((std::size_t{1} << block) - 1)};
