@@ -465,46 +465,46 @@ bool BoundReference::followChain(Interpreter& in, Variable& first, Variable*& en
 
 namespace {
 
-struct StackValue {
-    std::int32_t value;
-    // -1: a computed number, whose leading digit is worked out when AND or
-    // OR reads it; otherwise whether the operand's text begins with "1".
-    std::int8_t leadsWithOne;
-};
-
-bool leadsWithOne(const StackValue& entry) {
-    return entry.leadsWithOne < 0 ? leadingDigitIsOne(entry.value) : entry.leadsWithOne != 0;
-}
-
-// A reference's value, or nullopt when its text is no plain integer (or is
-// negative where its "-" would read as a second sign).
-std::optional<StackValue> referenceValue(Interpreter& in, BoundReference& reference, bool afterSign) {
+// A reference's value into value and leads, or false when its text is no
+// plain integer (or is negative where its "-" would read as a second sign).
+// Out-parameters rather than a returned pair: a pair built in memory and
+// read back whole stalls the store forwarding on every operand.
+bool referenceValue(Interpreter& in, BoundReference& reference, bool afterSign, std::int32_t& value,
+                    std::int8_t& leads) {
     const ConditionCodes& codes = in.codes;
     if (reference.kind == BoundReference::Kind::Lastcc && codes.lastccOwed) {
-        if (afterSign && codes.owedLastcc < 0) return std::nullopt;
-        return StackValue{codes.owedLastcc, -1};
+        if (afterSign && codes.owedLastcc < 0) return false;
+        value = codes.owedLastcc;
+        leads = -1;
+        return true;
     }
     if (reference.kind == BoundReference::Kind::Maxcc && codes.maxccOwed) {
-        if (afterSign && codes.owedMaxcc < 0) return std::nullopt;
-        return StackValue{codes.owedMaxcc, -1};
+        if (afterSign && codes.owedMaxcc < 0) return false;
+        value = codes.owedMaxcc;
+        leads = -1;
+        return true;
     }
     Variable* variable = reference.bind(in.store);
-    if (!variable) return std::nullopt;
+    if (!variable) return false;
     // A reference stands between separators, so a chained name cannot
     // take in the text after it.
     if (variable->numberState != NumberState::Integer && numberStateOf(*variable) != NumberState::Integer &&
         (!reference.followChain(in, *variable, variable) || !variable ||
          numberStateOf(*variable) != NumberState::Integer)) {
-        return std::nullopt;
+        return false;
     }
     // A number whose text is owed is written without leading zeros.
     if (variable->textOwed) {
-        if (afterSign && variable->number < 0) return std::nullopt;
-        return StackValue{variable->number, -1};
+        if (afterSign && variable->number < 0) return false;
+        value = variable->number;
+        leads = -1;
+        return true;
     }
     char first = variable->value.view().front();
-    if (afterSign && first == '-') return std::nullopt;
-    return StackValue{variable->number, static_cast<std::int8_t>(first == '1')};
+    if (afterSign && first == '-') return false;
+    value = variable->number;
+    leads = static_cast<std::int8_t>(first == '1');
+    return true;
 }
 
 std::int32_t wrapped(std::uint32_t value) { return static_cast<std::int32_t>(value); }
@@ -536,92 +536,106 @@ bool orderHolds(CompiledStep step, std::int32_t a, std::int32_t b) {
 std::optional<std::int32_t> CompiledExpression::evaluate(Interpreter& in) {
     // With fewer passes a call would stay unevaluated in the text.
     if (passesNeeded > in.exec.scanLimit) return std::nullopt;
-    std::array<StackValue, ExpressionCompiler::maxDepth> stack;
+    // The values and their leading-digit notes in two arrays, and the right
+    // operand in two scalars, so that no pair is stored and loaded whole.
+    std::array<std::int32_t, ExpressionCompiler::maxDepth> values;
+    std::array<std::int8_t, ExpressionCompiler::maxDepth> leads;
     std::size_t top = 0;
     // Each two-operand step takes its right operand off the stack (or from
     // where it folded it in) and writes its result over the left one.
-    StackValue b;
+    std::int32_t b = 0;
+    std::int8_t bLeads = -1;
     auto takeRight = [&](const CompiledOperation& operation) {
         switch (operation.right) {
         case CompiledOperation::Right::Stack:
-            b = stack[--top];
+            --top;
+            b = values[top];
+            bLeads = leads[top];
             return true;
         case CompiledOperation::Right::Number:
-            b = {operation.number, static_cast<std::int8_t>(operation.leadsWithOne)};
+            b = operation.number;
+            bLeads = static_cast<std::int8_t>(operation.leadsWithOne);
             return true;
         case CompiledOperation::Right::Reference:
             break;
         }
-        std::optional<StackValue> value = referenceValue(in, references[operation.reference], operation.afterSign);
-        if (!value) return false;
-        b = *value;
-        return true;
+        return referenceValue(in, references[operation.reference], operation.afterSign, b, bLeads);
     };
     auto number = [](std::int32_t value) { return static_cast<std::uint32_t>(value); };
+    auto setTop = [&](std::int32_t value) {
+        values[top - 1] = value;
+        leads[top - 1] = -1;
+    };
+    auto leadsWithOne = [&](std::int32_t value, std::int8_t lead) {
+        return lead < 0 ? leadingDigitIsOne(value) : lead != 0;
+    };
     for (const CompiledOperation& operation : operations) {
         switch (operation.step) {
         case CompiledStep::Number:
-            stack[top++] = {operation.number, static_cast<std::int8_t>(operation.leadsWithOne)};
+            values[top] = operation.number;
+            leads[top] = static_cast<std::int8_t>(operation.leadsWithOne);
+            ++top;
             break;
-        case CompiledStep::Reference: {
-            std::optional<StackValue> value = referenceValue(in, references[operation.reference], operation.afterSign);
-            if (!value) return std::nullopt;
-            stack[top++] = *value;
+        case CompiledStep::Reference:
+            if (!referenceValue(in, references[operation.reference], operation.afterSign, values[top], leads[top])) {
+                return std::nullopt;
+            }
+            ++top;
             break;
-        }
         case CompiledStep::Call: {
             std::optional<std::int32_t> value = calls[operation.reference].runNumber(in);
             // A negative result's own "-" would read as a second sign.
             if (!value || (operation.afterSign && *value < 0)) return std::nullopt;
-            stack[top++] = {*value, -1};
+            ++top;
+            setTop(*value);
             break;
         }
         case CompiledStep::Negate:
-            stack[top - 1] = {wrapped(0u - number(stack[top - 1].value)), -1};
+            setTop(wrapped(0u - number(values[top - 1])));
             break;
         case CompiledStep::Keep:
             break;
         case CompiledStep::Add:
             if (!takeRight(operation)) return std::nullopt;
-            stack[top - 1] = {wrapped(number(stack[top - 1].value) + number(b.value)), -1};
+            setTop(wrapped(number(values[top - 1]) + number(b)));
             break;
         case CompiledStep::Subtract:
             if (!takeRight(operation)) return std::nullopt;
-            stack[top - 1] = {wrapped(number(stack[top - 1].value) - number(b.value)), -1};
+            setTop(wrapped(number(values[top - 1]) - number(b)));
             break;
         case CompiledStep::Multiply:
             if (!takeRight(operation)) return std::nullopt;
-            stack[top - 1] = {wrapped(number(stack[top - 1].value) * number(b.value)), -1};
+            setTop(wrapped(number(values[top - 1]) * number(b)));
             break;
         case CompiledStep::Power: {
             if (!takeRight(operation)) return std::nullopt;
-            std::int32_t a = stack[top - 1].value;
-            stack[top - 1] = {b.value <= 0 ? 1 : wrapped(power(number(a), b.value)), -1};
+            std::int32_t a = values[top - 1];
+            setTop(b <= 0 ? 1 : wrapped(power(number(a), b)));
             break;
         }
         case CompiledStep::Divide:
         case CompiledStep::Remainder: {
             if (!takeRight(operation)) return std::nullopt;
-            std::int32_t a = stack[top - 1].value;
+            std::int32_t a = values[top - 1];
             bool divide = operation.step == CompiledStep::Divide;
             std::int32_t result;
             // The textual path raises the division by zero.
-            if (b.value == 0) return std::nullopt;
-            if (b.value == -1) {
+            if (b == 0) return std::nullopt;
+            if (b == -1) {
                 result = divide ? wrapped(0u - number(a)) : 0;
             } else {
-                result = divide ? a / b.value : a % b.value;
+                result = divide ? a / b : a % b;
             }
-            stack[top - 1] = {result, -1};
+            setTop(result);
             break;
         }
         case CompiledStep::And:
             if (!takeRight(operation)) return std::nullopt;
-            stack[top - 1] = {leadsWithOne(stack[top - 1]) && leadsWithOne(b), -1};
+            setTop(leadsWithOne(values[top - 1], leads[top - 1]) && leadsWithOne(b, bLeads));
             break;
         case CompiledStep::Or:
             if (!takeRight(operation)) return std::nullopt;
-            stack[top - 1] = {leadsWithOne(stack[top - 1]) || leadsWithOne(b), -1};
+            setTop(leadsWithOne(values[top - 1], leads[top - 1]) || leadsWithOne(b, bLeads));
             break;
         case CompiledStep::Equal:
         case CompiledStep::Greater:
@@ -632,11 +646,11 @@ std::optional<std::int32_t> CompiledExpression::evaluate(Interpreter& in) {
         case CompiledStep::NotGreater:
         case CompiledStep::NotLess:
             if (!takeRight(operation)) return std::nullopt;
-            stack[top - 1] = {orderHolds(operation.step, stack[top - 1].value, b.value), -1};
+            setTop(orderHolds(operation.step, values[top - 1], b));
             break;
         }
     }
-    return stack[0].value;
+    return values[0];
 }
 
 }  // namespace korven
