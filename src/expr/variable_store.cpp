@@ -181,23 +181,12 @@ std::size_t VariableTable::positionOf(std::string_view name) const {
 
 void VariableTable::growIndex() {
     constexpr std::size_t firstSlotCount = 16;
-    std::vector<Slot> old = std::move(slots);
-    slots.assign(old.empty() ? firstSlotCount : old.size() * 2, Slot{0, 0});
-    std::size_t mask = slots.size() - 1;
-    for (const Slot& slot : old) {
-        if (slot.entry == 0) continue;
-        std::size_t i = slot.hash & mask;
-        while (slots[i].entry != 0) i = (i + 1) & mask;
-        slots[i] = slot;
-    }
+    name_index::growSlots(slots, firstSlotCount);
 }
 
 // The name of the record at position is new to the table.
 void VariableTable::index(std::uint32_t hash, std::size_t position) {
-    std::size_t mask = slots.size() - 1;
-    std::size_t i = hash & mask;
-    while (slots[i].entry != 0) i = (i + 1) & mask;
-    slots[i] = {hash, static_cast<std::uint32_t>(position + 1)};
+    name_index::placeSlot(slots, {hash, static_cast<std::uint32_t>(position + 1)});
 }
 
 Variable* VariableTable::find(std::string_view name) const {

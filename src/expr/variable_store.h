@@ -79,10 +79,7 @@ private:
     // The index keeps no copy of the names: a slot holds a hash and a
     // position, and its name is the record's own (a record rebound keeps
     // its own record as the holder of its name).
-    struct Slot {
-        std::uint32_t hash;
-        std::uint32_t entry;   // position + 1; 0 for an empty slot
-    };
+    using Slot = name_index::Slot;   // entry: position + 1
     std::size_t positionOf(std::string_view name) const;
     Variable& ownRecord(std::size_t position) const;
     void index(std::uint32_t hash, std::size_t position);

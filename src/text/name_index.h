@@ -39,6 +39,31 @@ inline bool keyMatches(std::string_view key, std::string_view name) {
     return true;
 }
 
+// The open-addressed slots both name indexes use: a slot holds a hash and
+// an entry number + 1 (0 for an empty slot); a name is found by probing on
+// from the slot its hash picks.
+struct Slot {
+    std::uint32_t hash;
+    std::uint32_t entry;
+};
+
+// Puts slot in the first empty place of its probe run.
+inline void placeSlot(std::vector<Slot>& slots, Slot slot) {
+    std::size_t mask = slots.size() - 1;
+    std::size_t i = slot.hash & mask;
+    while (slots[i].entry != 0) i = (i + 1) & mask;
+    slots[i] = slot;
+}
+
+// Doubles the slots (or makes the first firstCount) and places them again.
+inline void growSlots(std::vector<Slot>& slots, std::size_t firstCount) {
+    std::vector<Slot> old = std::move(slots);
+    slots.assign(old.empty() ? firstCount : old.size() * 2, Slot{0, 0});
+    for (const Slot& slot : old) {
+        if (slot.entry != 0) placeSlot(slots, slot);
+    }
+}
+
 }  // namespace name_index
 
 template <typename Value>
@@ -57,11 +82,8 @@ public:
         // At most half the slots are used, so every probe meets an empty one.
         if ((entries.size() + 1) * 2 > slots.size()) grow();
         std::size_t hash = name_index::nameHash(name);
-        std::size_t mask = slots.size() - 1;
-        std::size_t i = hash & mask;
-        while (slots[i].entry != 0) i = (i + 1) & mask;
         entries.push_back({upperCased(name), std::move(value)});
-        slots[i] = {slotHash(hash), static_cast<std::uint32_t>(entries.size())};
+        name_index::placeSlot(slots, {slotHash(hash), static_cast<std::uint32_t>(entries.size())});
         return true;
     }
 
@@ -104,10 +126,7 @@ private:
     // Eight bytes, so that a large index (a script's labels) touches half
     // the memory: the hash's low half picks the slot of any table below
     // 2^32 slots, and no index holds 2^32 names.
-    struct Slot {
-        std::uint32_t hash;
-        std::uint32_t entry;   // entry number + 1; 0 for an empty slot
-    };
+    using Slot = name_index::Slot;
     static std::uint32_t slotHash(std::size_t hash) { return static_cast<std::uint32_t>(hash); }
 
     std::size_t slotOf(std::string_view name) const {
@@ -143,17 +162,7 @@ private:
         slots[hole] = {0, 0};
     }
 
-    void grow() {
-        std::vector<Slot> old = std::move(slots);
-        slots.assign(old.empty() ? firstSlotCount : old.size() * 2, Slot{0, 0});
-        std::size_t mask = slots.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.entry == 0) continue;
-            std::size_t i = slot.hash & mask;
-            while (slots[i].entry != 0) i = (i + 1) & mask;
-            slots[i] = slot;
-        }
-    }
+    void grow() { name_index::growSlots(slots, firstSlotCount); }
 
     std::vector<Entry> entries;
     std::vector<Slot> slots;
