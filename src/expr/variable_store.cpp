@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -24,7 +25,7 @@ namespace {
 // taken with its case bit cleared, eight bytes at a time. Bytes one case
 // bit apart that are not letters hash alike too, and the comparison tells
 // them apart.
-std::uint32_t slotHash(std::string_view name) {
+std::uint32_t stemHash(std::string_view name) {
     constexpr std::uint64_t caseBits = 0xDFDFDFDFDFDFDFDFu;
     constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15u;
     std::uint64_t hash = name.size() * multiplier;
@@ -47,6 +48,25 @@ std::uint32_t slotHash(std::string_view name) {
     }
     hash *= multiplier;
     return static_cast<std::uint32_t>(hash >> 32);
+}
+
+// Scripts make rows of variables by name, V1, V2, ...: a name's trailing
+// digits (the last nine at most) are added as a number to the hash of the
+// rest, so that a row's records sit in neighbouring heads and a loop over
+// the row reads the index in order instead of at random. Equal names still
+// hash alike: their rests are equal without regard to case, their digits
+// equal.
+std::uint32_t nameHash(std::string_view name) {
+    constexpr std::size_t mostDigits = 9;
+    std::size_t stem = name.size();
+    std::uint32_t number = 0;
+    std::uint32_t scale = 1;
+    while (stem > 0 && name.size() - stem < mostDigits && isDigit(name[stem - 1])) {
+        --stem;
+        number += static_cast<std::uint32_t>(name[stem] - '0') * scale;
+        scale *= 10;
+    }
+    return stemHash(name.substr(0, stem)) + number;
 }
 
 // Most names are written alike wherever they stand: the bytes are compared
@@ -104,11 +124,11 @@ VariableTable::VariableTable(VariableTable&& other) noexcept
       blocks(std::move(other.blocks)),
       count(other.count),
       constructed(other.constructed),
-      slots(std::move(other.slots)),
+      heads(std::move(other.heads)),
       rebound(std::move(other.rebound)) {
     other.blocks.clear();
     other.count = other.constructed = 0;
-    other.slots.clear();
+    other.heads.clear();
     other.rebound.clear();
 }
 
@@ -119,11 +139,11 @@ VariableTable& VariableTable::operator=(VariableTable&& other) noexcept {
     blocks = std::move(other.blocks);
     count = other.count;
     constructed = other.constructed;
-    slots = std::move(other.slots);
+    heads = std::move(other.heads);
     rebound = std::move(other.rebound);
     other.blocks.clear();
     other.count = other.constructed = 0;
-    other.slots.clear();
+    other.heads.clear();
     other.rebound.clear();
     return *this;
 }
@@ -135,7 +155,7 @@ void VariableTable::swap(VariableTable& other) noexcept {
     blocks.swap(other.blocks);
     std::swap(count, other.count);
     std::swap(constructed, other.constructed);
-    slots.swap(other.slots);
+    heads.swap(other.heads);
     rebound.swap(other.rebound);
 }
 
@@ -168,25 +188,32 @@ Variable* VariableTable::at(std::size_t position) const {
 }
 
 std::size_t VariableTable::positionOf(std::string_view name) const {
-    // A table emptied for reuse keeps its slots: an empty one is not probed.
+    // A table emptied for reuse keeps its heads: an empty one is not read.
     if (count == 0) return absentPosition;
-    std::uint32_t hash = slotHash(name);
-    std::size_t mask = slots.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& slot = slots[i];
-        if (slot.entry == 0) return absentPosition;
-        if (slot.hash == hash && sameName(ownRecord(slot.entry - 1).name.view(), name)) return slot.entry - 1;
+    std::uint32_t hash = nameHash(name);
+    std::uint32_t entry = heads[hash & (heads.size() - 1)];
+    while (entry != 0) {
+        const Variable& record = ownRecord(entry - 1);
+        if (record.indexHash == hash && sameName(record.name.view(), name)) return entry - 1;
+        entry = record.nextInChain;
     }
+    return absentPosition;
 }
 
+// Puts the record at position first in the chain of its hash.
+void VariableTable::link(Variable& record, std::size_t position) {
+    std::uint32_t& head = heads[record.indexHash & (heads.size() - 1)];
+    record.nextInChain = head;
+    head = static_cast<std::uint32_t>(position + 1);
+}
+
+// Doubles the heads and links the records again, in order of position, so
+// that a row of names is written in order too.
 void VariableTable::growIndex() {
-    constexpr std::size_t firstSlotCount = 16;
-    name_index::growSlots(slots, firstSlotCount);
-}
-
-// The name of the record at position is new to the table.
-void VariableTable::index(std::uint32_t hash, std::size_t position) {
-    name_index::placeSlot(slots, {hash, static_cast<std::uint32_t>(position + 1)});
+    constexpr std::size_t firstHeadCount = 16;
+    std::size_t size = heads.empty() ? firstHeadCount : heads.size() * 2;
+    heads.assign(size, 0);
+    for (std::size_t position = 0; position < count; ++position) link(ownRecord(position), position);
 }
 
 Variable* VariableTable::find(std::string_view name) const {
@@ -195,9 +222,10 @@ Variable* VariableTable::find(std::string_view name) const {
 }
 
 Variable* VariableTable::append(std::string_view name) {
-    // Everything that can fail comes before the record is counted: at most
-    // half the slots are used, so every probe meets an empty one.
-    if ((count + 1) * 2 > slots.size()) growIndex();
+    // Everything that can fail comes before the record is counted. A
+    // position + 1 must fit a head.
+    if (count + 1 >= std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+    if (count + 1 > heads.size()) growIndex();
     BlockPlace place = placeOf(count);
     if (place.block == blocks.size()) {
         blocks.reserve(blocks.size() + 1);
@@ -209,8 +237,9 @@ Variable* VariableTable::append(std::string_view name) {
         ++constructed;
     }
     variable->name.assign(name);
+    variable->indexHash = nameHash(name);
     generationSetAside = 0;
-    index(slotHash(name), count);
+    link(*variable, count);
     ++count;
     return variable;
 }
@@ -238,14 +267,13 @@ void VariableTable::clear() {
     for (std::size_t position = 0; position < count; ++position) resetRecord(ownRecord(position));
     count = 0;
     rebound.clear();
-    // Clearing a large table's slots would cost more than the few calls
+    // Clearing a large table's heads would cost more than the few calls
     // that reuse them gain.
-    constexpr std::size_t keptSlots = 1024;
-    if (slots.size() > keptSlots) {
-        slots = {};
-    } else {
-        static_assert(std::is_trivially_copyable_v<Slot>);
-        if (!slots.empty()) std::memset(slots.data(), 0, slots.size() * sizeof(Slot));
+    constexpr std::size_t keptHeads = 1024;
+    if (heads.size() > keptHeads) {
+        heads = {};
+    } else if (!heads.empty()) {
+        std::memset(heads.data(), 0, heads.size() * sizeof(heads[0]));
     }
 }
 

@@ -34,6 +34,11 @@ struct Variable {
     bool hasValue = false;
     bool textOwed = false;
     NumberState numberState = NumberState::Unknown;
+    // Kept by the table that owns the record, for its index: the hash of
+    // the name, and the position + 1 of the next record in the same chain
+    // (0 ends it).
+    std::uint32_t indexHash = 0;
+    std::uint32_t nextInChain = 0;
 };
 
 // A list of variables in order of creation, indexed by upper-cased name.
@@ -76,13 +81,9 @@ public:
 
 private:
     static constexpr std::size_t absentPosition = static_cast<std::size_t>(-1);
-    // The index keeps no copy of the names: a slot holds a hash and a
-    // position, and its name is the record's own (a record rebound keeps
-    // its own record as the holder of its name).
-    using Slot = name_index::Slot;   // entry: position + 1
     std::size_t positionOf(std::string_view name) const;
     Variable& ownRecord(std::size_t position) const;
-    void index(std::uint32_t hash, std::size_t position);
+    void link(Variable& record, std::size_t position);
     void growIndex();
     void releaseBlocks(std::size_t keptBlocks);
 
@@ -92,7 +93,12 @@ private:
     // Records constructed in the blocks, count of them in use; the rest
     // wait for reuse after a clear.
     std::size_t constructed = 0;
-    std::vector<Slot> slots;
+    // The index keeps no copy of the names: a chain of the records whose
+    // hash picks a head, linked through the records themselves (a record
+    // rebound keeps its own record as the holder of its name). A head is
+    // the position + 1 of its chain's first record, 0 for none; there are
+    // at least as many heads as records.
+    std::vector<std::uint32_t> heads;
     // Positions rebound to records of other scopes, in order of position.
     std::vector<std::pair<std::size_t, Variable*>> rebound;
 };

@@ -1,3 +1,4 @@
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -113,6 +114,37 @@ TEST_F(StoreTest, ManyVariablesStayIndexed) {
     EXPECT_EQ(value("v19999"), "19999");
     EXPECT_EQ(value("V0"), "0");
     EXPECT_EQ(in.store.localVariables.size(), 20000u);
+}
+
+// A name's trailing digits are hashed as a number, so names whose digits
+// read as the same number, or whose last nine digits agree, share a chain
+// of the index: each must still find its own record.
+TEST_F(StoreTest, NamesWhoseDigitsHashAlikeStayApart) {
+    const char* names[] = {
+        "V1", "V01", "V001", "v0001", "1", "01", "",
+        "X1234567891", "X234567891", "X0234567891", "X1", "X",
+        "ROW7", "ROW", "RO7", "R7OW", "ROW7X",
+    };
+    for (const char* name : names) set(name, std::string("<") + name + ">");
+    for (const char* name : names) EXPECT_EQ(value(name), std::string("<") + name + ">") << name;
+    EXPECT_EQ(value("V0001"), "<v0001>");
+    EXPECT_EQ(value("V2"), "");
+    EXPECT_EQ(in.store.localVariables.size(), std::size(names));
+}
+
+// Two rows of names laid over each other, read back after the index has
+// grown many times, with names absent from the middle of the rows.
+TEST_F(StoreTest, InterleavedRowsStayIndexed) {
+    for (int i = 0; i < 5000; ++i) {
+        set("A" + std::to_string(i), "a" + std::to_string(i));
+        if (i % 3 == 0) set("b" + std::to_string(i), "b" + std::to_string(i));
+    }
+    for (int i = 0; i < 5000; ++i) {
+        ASSERT_EQ(value("a" + std::to_string(i)), "a" + std::to_string(i)) << i;
+        ASSERT_EQ(value("B" + std::to_string(i)), i % 3 == 0 ? "b" + std::to_string(i) : "") << i;
+    }
+    EXPECT_EQ(value("A5000"), "");
+    EXPECT_EQ(in.store.localVariables.size(), 5000u + 1667u);
 }
 
 // ---- Records shared between scopes ------------------------------------
