@@ -159,7 +159,7 @@ namespace {
 // larger one: a large script is neither copied nor held twice while it
 // grows. A file that grows meanwhile, or has no size, still reads whole.
 // Closes the descriptor.
-std::optional<std::string> readDescriptorWhole(int descriptor, std::size_t expected) {
+std::optional<std::string> readDescriptorWhole(int descriptor, std::size_t expected, bool regular) {
     constexpr std::size_t unknownSizeStart = 4096;
     std::string bytes(expected > 0 ? expected + 1 : unknownSizeStart, '\0');
     std::size_t used = 0;
@@ -172,7 +172,13 @@ std::optional<std::string> readDescriptorWhole(int descriptor, std::size_t expec
             return std::nullopt;
         }
         if (n == 0) break;
+        bool shortRead = static_cast<std::size_t>(n) < bytes.size() - used;
         used += static_cast<std::size_t>(n);
+        // A regular file that came short of the room offered once it gave
+        // the size it was found to have is at its end: no further read is
+        // needed to find that out. (Files of the system's own, which tell
+        // no size, are read to the end.)
+        if (regular && expected > 0 && shortRead && used >= expected) break;
     }
     ::close(descriptor);
     bytes.resize(used);
@@ -191,17 +197,17 @@ std::optional<std::string> PosixPlatform::readWholeFile(const std::string& path)
         return std::nullopt;
     }
     std::size_t expected = S_ISREG(info.st_mode) && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
-    return readDescriptorWhole(descriptor, expected);
+    return readDescriptorWhole(descriptor, expected, S_ISREG(info.st_mode));
 }
 
 // One stat tells a regular file and its size: a file read whole takes one
-// read of its size and one that finds the end, unless it grew meanwhile.
+// read, unless it grew meanwhile.
 std::optional<std::string> PosixPlatform::readRegularFile(const std::string& path) {
     struct stat info;
     if (holdsNul(path) || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) return std::nullopt;
-    return readDescriptorWhole(descriptor, static_cast<std::size_t>(info.st_size));
+    return readDescriptorWhole(descriptor, static_cast<std::size_t>(info.st_size), true);
 }
 
 std::string PosixPlatform::openFailureReason(const std::string& path) {
