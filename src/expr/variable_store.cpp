@@ -56,7 +56,7 @@ std::uint32_t stemHash(std::string_view name) {
 // the row reads the index in order instead of at random. Equal names still
 // hash alike: their rests are equal without regard to case, their digits
 // equal.
-std::uint32_t nameHash(std::string_view name) {
+inline std::uint32_t nameHash(std::string_view name) {
     constexpr std::size_t mostDigits = 9;
     std::size_t stem = name.size();
     std::uint32_t number = 0;
@@ -187,10 +187,11 @@ Variable* VariableTable::at(std::size_t position) const {
     return &ownRecord(position);
 }
 
-std::size_t VariableTable::positionOf(std::string_view name) const {
+std::uint32_t VariableTable::hashOf(std::string_view name) { return nameHash(name); }
+
+std::size_t VariableTable::positionOf(std::string_view name, std::uint32_t hash) const {
     // A table emptied for reuse keeps its heads: an empty one is not read.
     if (count == 0) return absentPosition;
-    std::uint32_t hash = nameHash(name);
     std::uint32_t entry = heads[hash & (heads.size() - 1)];
     while (entry != 0) {
         const Variable& record = ownRecord(entry - 1);
@@ -216,12 +217,12 @@ void VariableTable::growIndex() {
     for (std::size_t position = 0; position < count; ++position) link(ownRecord(position), position);
 }
 
-Variable* VariableTable::find(std::string_view name) const {
-    std::size_t position = positionOf(name);
+Variable* VariableTable::find(std::string_view name, std::uint32_t hash) const {
+    std::size_t position = positionOf(name, hash);
     return position == absentPosition ? nullptr : at(position);
 }
 
-Variable* VariableTable::append(std::string_view name) {
+Variable* VariableTable::append(std::string_view name, std::uint32_t hash) {
     // Everything that can fail comes before the record is counted. A
     // position + 1 must fit a head.
     if (count + 1 >= std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
@@ -237,7 +238,7 @@ Variable* VariableTable::append(std::string_view name) {
         ++constructed;
     }
     variable->name.assign(name);
-    variable->indexHash = nameHash(name);
+    variable->indexHash = hash;
     generationSetAside = 0;
     link(*variable, count);
     ++count;
@@ -246,10 +247,11 @@ Variable* VariableTable::append(std::string_view name) {
 
 void VariableTable::rebind(std::string_view name, Variable* target) {
     generationSetAside = 0;
-    std::size_t position = positionOf(name);
+    std::uint32_t hash = hashOf(name);
+    std::size_t position = positionOf(name, hash);
     // A new name gets a record of its own, which keeps the name for the index.
     if (position == absentPosition) {
-        append(name);
+        append(name, hash);
         position = count - 1;
     }
     auto found = std::lower_bound(rebound.begin(), rebound.end(), position,
@@ -329,12 +331,21 @@ void settleMirrors(Interpreter& in, std::string_view name) {
     if (equalsIgnoreCase(name, "lastcc") || equalsIgnoreCase(name, "maxcc")) writeOwedMirrors(in);
 }
 
-Variable* findVisible(const VariableStore& store, std::string_view name) {
-    if (Variable* local = store.localVariables.find(name)) return local;
+Variable* findVisible(const VariableStore& store, std::string_view name, std::uint32_t hash) {
+    if (Variable* local = store.localVariables.find(name, hash)) return local;
     if (store.globalAliases.size() != 0) {
         if (Variable* alias = store.globalAliases.find(name)) return alias;
     }
-    return store.namedGlobals.size() != 0 ? store.namedGlobals.find(name) : nullptr;
+    return store.namedGlobals.find(name, hash);
+}
+
+Variable* findVisible(const VariableStore& store, std::string_view name) {
+    // Most names are looked up where there are no named globals: the hash
+    // is worked out only where a table is to be searched.
+    if (store.localVariables.size() == 0 && store.namedGlobals.size() == 0) {
+        return store.globalAliases.size() != 0 ? store.globalAliases.find(name) : nullptr;
+    }
+    return findVisible(store, name, VariableTable::hashOf(name));
 }
 
 }  // namespace

@@ -58,10 +58,15 @@ public:
 
     // The record the name stands for: the table's own, or the one of
     // another scope it was rebound to; nullptr when absent.
-    Variable* find(std::string_view name) const;
+    Variable* find(std::string_view name) const { return count == 0 ? nullptr : find(name, hashOf(name)); }
     // Appends a variable; the caller has checked that the name is new.
-    Variable* append(std::string_view name);
-    bool contains(std::string_view name) const { return positionOf(name) != absentPosition; }
+    Variable* append(std::string_view name) { return append(name, hashOf(name)); }
+    bool contains(std::string_view name) const { return find(name) != nullptr; }
+    // The same with the name's hash worked out already, for a caller that
+    // looks a name up in several tables or appends what it did not find.
+    static std::uint32_t hashOf(std::string_view name);
+    Variable* find(std::string_view name, std::uint32_t hash) const;
+    Variable* append(std::string_view name, std::uint32_t hash);
     std::size_t size() const { return count; }
     Variable* at(std::size_t position) const;
     // From now on the name stands for the record of another scope: reading
@@ -81,7 +86,7 @@ public:
 
 private:
     static constexpr std::size_t absentPosition = static_cast<std::size_t>(-1);
-    std::size_t positionOf(std::string_view name) const;
+    std::size_t positionOf(std::string_view name, std::uint32_t hash) const;
     Variable& ownRecord(std::size_t position) const;
     void link(Variable& record, std::size_t position);
     void growIndex();

@@ -83,8 +83,9 @@ namespace {
 
 // What assignVariable does to a name of the caller's own table.
 void assignInTable(VariableTable& table, std::string_view name, std::int16_t code) {
-    Variable* variable = table.find(name);
-    assignText(variable ? *variable : *table.append(name), std::to_string(code));
+    std::uint32_t hash = VariableTable::hashOf(name);
+    Variable* variable = table.find(name, hash);
+    assignText(variable ? *variable : *table.append(name, hash), std::to_string(code));
 }
 
 }  // namespace
