@@ -195,7 +195,7 @@ void checkAgainstTextualValue(Interpreter& in, const Statement& statement, std::
 
 // SET of a text, assigned by name as the statement operation does; a name
 // that comes out as LASTCC or MAXCC takes the operation's own rules.
-[[gnu::noinline]] std::optional<Flow> runSetText(Interpreter& in, Statement& statement, CompiledRecord& record) {
+[[gnu::noinline]] CompiledFlow runSetText(Interpreter& in, Statement& statement, CompiledRecord& record) {
     const std::string* name = &record.name;
     if (record.nameText) {
         if (!record.nameText->substitute(in, record.nameBuffer)) return miss(record);
@@ -240,9 +240,9 @@ void checkAgainstTextualValue(Interpreter& in, const Statement& statement, std::
     in.write(traceLine(step.text, "=", variableText(control)));
 }
 
-std::optional<Flow> runSet(Interpreter& in, Statement& statement, CompiledRecord& record) {
+CompiledFlow runSet(Interpreter& in, Statement& statement, CompiledRecord& record) {
     if (record.valueText) return runSetText(in, statement, record);
-    std::optional<std::int32_t> value = record.expression->evaluate(in);
+    ComputedNumber value = record.expression->evaluate(in);
     if (!value) return miss(record);
     Variable* target = record.variable.bind(in.store);
     if (!target) return miss(record);
@@ -259,7 +259,7 @@ std::optional<Flow> runSet(Interpreter& in, Statement& statement, CompiledRecord
 // IF, WHILE and UNTIL: whether the condition holds, or nullopt.
 std::optional<bool> condition(Interpreter& in, Statement& statement, CompiledRecord& record,
                               std::string_view traceWord) {
-    std::optional<std::int32_t> value = record.expression->evaluate(in);
+    ComputedNumber value = record.expression->evaluate(in);
     if (!value) return miss(record);
     record.missesInARow = 0;
 #ifdef KORVEN_CHECK_FAST_PATHS
@@ -278,7 +278,7 @@ bool passedLimit(std::int32_t value, std::int32_t limit, std::int32_t increment)
     return increment >= 0 ? value > limit : value < limit;
 }
 
-std::optional<Flow> runDoStep(Interpreter& in, Statement& step, CompiledRecord& record) {
+CompiledFlow runDoStep(Interpreter& in, Statement& step, CompiledRecord& record) {
     Variable* control = record.variable.bind(in.store);
     if (!control) return miss(record);
     record.missesInARow = 0;
@@ -337,7 +337,7 @@ std::string substituteOperand(Interpreter& in, std::string_view operand, Evaluat
     return result;
 }
 
-std::optional<Flow> runCompiledRecord(Interpreter& in, Statement& statement) {
+CompiledFlow runCompiledRecord(Interpreter& in, Statement& statement) {
     // With no pass allowed, substitution leaves every reference as written.
     if (in.exec.scanLimit <= 0) return std::nullopt;
     CompiledRecord* record = compiledFormOf(statement);
@@ -375,7 +375,7 @@ std::optional<Flow> runCompiledRecord(Interpreter& in, Statement& statement) {
     case StatementType::Return: {
         // The run is over before the operand is read.
         in.exec.errorPosition = ErrorPosition::RunEnded;
-        std::optional<std::int32_t> value = record->expression->evaluate(in);
+        ComputedNumber value = record->expression->evaluate(in);
         if (!value) return miss(*record);
         record->missesInARow = 0;
 #ifdef KORVEN_CHECK_FAST_PATHS

@@ -2,7 +2,6 @@
 // Runs a record through its compiled form where it has one and the values
 // at hand allow it; the statement operations are the textual path.
 
-#include <optional>
 
 #include <string>
 #include <string_view>
@@ -15,11 +14,11 @@ namespace korven {
 
 struct Interpreter;
 
-// The record's flow, or nullopt when it must run through its statement
+// The record's flow, or none when it must run through its statement
 // operation (no compiled form, or values its form does not cover). Forms
 // exist for SET, IF, the WHILE and UNTIL tests, the DO step and a
 // procedure's RETURN CODE.
-std::optional<Flow> runCompiledRecord(Interpreter& in, Statement& statement);
+CompiledFlow runCompiledRecord(Interpreter& in, Statement& statement);
 
 // The current record's operand (a view into its text) substituted as
 // substitute() would: through its compiled text where that covers the

@@ -221,13 +221,13 @@ Flow runRecord(Interpreter& in, Statement& statement) {
     case StatementType::UntilTest:
     case StatementType::DoIteration:
     case StatementType::Return:
-        if (std::optional<Flow> flow = runCompiledRecord(in, statement)) return *flow;
+        if (CompiledFlow flow = runCompiledRecord(in, statement); flow.ran()) return flow.flow();
         break;
     case StatementType::Proc:
-        if (std::optional<Flow> flow = bindDeclaredParameters(in, statement)) return *flow;
+        if (CompiledFlow flow = bindDeclaredParameters(in, statement); flow.ran()) return flow.flow();
         break;
     case StatementType::Syscall:
-        if (std::optional<Flow> flow = runCompiledCall(in, statement)) return *flow;
+        if (CompiledFlow flow = runCompiledCall(in, statement); flow.ran()) return flow.flow();
         break;
     default:
         break;

@@ -533,7 +533,7 @@ bool orderHolds(CompiledStep step, std::int32_t a, std::int32_t b) {
 
 }  // namespace
 
-std::optional<std::int32_t> CompiledExpression::evaluate(Interpreter& in) {
+ComputedNumber CompiledExpression::evaluate(Interpreter& in) {
     // With fewer passes a call would stay unevaluated in the text.
     if (passesNeeded > in.exec.scanLimit) return std::nullopt;
     // The values and their leading-digit notes in two arrays, and the right

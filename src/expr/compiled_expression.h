@@ -81,6 +81,25 @@ private:
     std::uint64_t chainCreations = 0;
 };
 
+// An integer a compiled form worked out, or none. It is one word, which
+// comes back in a register: an optional built in memory and read back
+// whole stalls the store forwarding at every evaluation.
+class ComputedNumber {
+public:
+    ComputedNumber(std::int32_t value) : word(static_cast<std::uint32_t>(value)) {}
+    ComputedNumber(std::nullopt_t) : word(none) {}
+
+    explicit operator bool() const { return word != none; }
+    std::int32_t operator*() const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(word)); }
+    operator std::optional<std::int32_t>() const {
+        return *this ? std::optional<std::int32_t>(**this) : std::nullopt;
+    }
+
+private:
+    static constexpr std::uint64_t none = std::uint64_t{1} << 32;
+    std::uint64_t word;
+};
+
 class CompiledExpression {
 public:
     // nullopt when the text is no expression of this shape: integers and
@@ -89,7 +108,7 @@ public:
     // argument), which bounds how deep calls may nest in all.
     static std::optional<CompiledExpression> compile(std::string_view text, int callNesting = 0);
 
-    std::optional<std::int32_t> evaluate(Interpreter& in);
+    ComputedNumber evaluate(Interpreter& in);
 
     CompiledExpression();
     CompiledExpression(CompiledExpression&&) noexcept;

@@ -318,7 +318,7 @@ Flow bindProcParameters(Interpreter& in, Tokenizer& scan) {
     return Flow::advance();
 }
 
-std::optional<Flow> bindDeclaredParameters(Interpreter& in, Statement& statement) {
+CompiledFlow bindDeclaredParameters(Interpreter& in, Statement& statement) {
     try {
         const Declaration* declaration = keptDeclaration(in, statement);
         if (!declaration) return std::nullopt;

@@ -1,7 +1,6 @@
 #pragma once
 // PROC parameter binding, SYSCALL and nested scripts.
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,10 +18,10 @@ Flow executeNestedScript(Interpreter& in, Tokenizer& scan);
 Flow executeSysref(Interpreter& in, Tokenizer& scan);
 
 // The forms of PROC and SYSCALL that need no keyword read: a declaration
-// read before, a call compiled from its text. nullopt sends the record to
+// read before, a call compiled from its text. No flow sends the record to
 // its statement operation.
-std::optional<Flow> bindDeclaredParameters(Interpreter& in, Statement& statement);
-std::optional<Flow> runCompiledCall(Interpreter& in, Statement& statement);
+CompiledFlow bindDeclaredParameters(Interpreter& in, Statement& statement);
+CompiledFlow runCompiledCall(Interpreter& in, Statement& statement);
 
 // A script called as a command (%NAME, or a name no program has) runs as
 // the KORVEN statement runs it.

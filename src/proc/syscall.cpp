@@ -151,10 +151,11 @@ void checkAgainstTextualCall(Interpreter& in, std::string_view operand, Statemen
 #endif
 
 // The record's compiled call with its parameter string substituted into
-// its buffer (and the integer it reads as, where the call knows it without
-// reading the text), or nullptr when the call takes the textual path. A traced
+// its buffer (and the variable whose integer it reads as, where the call
+// knows it without reading the text), or nullptr when the call takes the
+// textual path. A traced
 // call writes the whole operand as substituted, so it takes that path.
-CompiledCall* compiledCall(Interpreter& in, Statement& statement, std::optional<std::int32_t>& number) {
+CompiledCall* compiledCall(Interpreter& in, Statement& statement, const Variable*& integerSource) {
     if (in.options.conlist || in.options.list || in.exec.scanLimit <= 0) return nullptr;
     // The first run goes through substituteOperand, which marks the record.
     if (!statement.ranBefore) return nullptr;
@@ -177,7 +178,7 @@ CompiledCall* compiledCall(Interpreter& in, Statement& statement, std::optional<
         } else {
             parameters.assign(source->value.view());
         }
-        number = source->number;
+        integerSource = source;
 #ifdef KORVEN_CHECK_FAST_PATHS
         checkAgainstTextualCall(in, std::string_view(statement.text).substr(call.operandStart), call.start, parameters);
 #endif
@@ -200,15 +201,20 @@ CompiledCall* compiledCall(Interpreter& in, Statement& statement, std::optional<
 
 // Runs the procedure from start with the parameter string, which is
 // copied into parameterText: the text and its room stay for the next call,
-// and parameterText keeps its room too.
+// and parameterText keeps its room too. integerSource, where there is one,
+// is the variable holding the integer the string reads as.
 Flow callProcedure(Interpreter& in, StatementIndex start, const std::string& parameters,
-                   std::optional<std::int32_t> number) {
+                   const Variable* integerSource) {
     if (in.exec.procedureDepth >= maxProcedureDepth) raiseCondition(in, 16, Message::NotEnoughMemory);
     exposeTopLevelGlobals(in);
     {
         ProcedureCall call(in);
         in.exec.parameterText.assign(parameters);
-        in.exec.parameterNumber = number;
+        if (integerSource) {
+            in.exec.parameterNumber = integerSource->number;
+        } else {
+            in.exec.parameterNumber.reset();
+        }
         in.codes.lastcc = static_cast<std::int16_t>(runScript(in, start));
     }
     // The procedure ended by EXIT or by an error that ends its callers.
@@ -218,11 +224,11 @@ Flow callProcedure(Interpreter& in, StatementIndex start, const std::string& par
 
 }  // namespace
 
-std::optional<Flow> runCompiledCall(Interpreter& in, Statement& statement) {
-    std::optional<std::int32_t> number;
-    CompiledCall* call = compiledCall(in, statement, number);
+CompiledFlow runCompiledCall(Interpreter& in, Statement& statement) {
+    const Variable* integerSource = nullptr;
+    CompiledCall* call = compiledCall(in, statement, integerSource);
     if (!call) return std::nullopt;
-    return callProcedure(in, call->start, call->parameterBuffer, number);
+    return callProcedure(in, call->start, call->parameterBuffer, integerSource);
 }
 
 Flow executeSyscall(Interpreter& in, Tokenizer& scan) {
@@ -235,7 +241,7 @@ Flow executeSyscall(Interpreter& in, Tokenizer& scan) {
     if (!label) raiseCondition(in, 508, Message::SyscallUndefinedProcedure);
     operandScan.skipBlanks();
     std::string parameters(operandScan.rest());
-    return callProcedure(in, label->statement, parameters, std::nullopt);
+    return callProcedure(in, label->statement, parameters, nullptr);
 }
 
 }  // namespace korven

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "exec/executor.h"
+#include "exec/flow.h"
+#include "expr/compiled_expression.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
 #include "loader/loader.h"
@@ -126,6 +131,33 @@ TEST_F(ExecutorTest, CapsConversionIsKeptInTheRecord) {
     runScript(second, second.script.head);
     EXPECT_EQ(second.statement(second.script.head).text, "write Mixed");
     EXPECT_FALSE(second.statement(second.script.head).capitalized);
+}
+
+// The compiled forms hand back their flow and their number packed into one
+// word: every flow and every integer must come back as it went in, and
+// none of them may read as the absence of one.
+TEST(CompiledResultTest, EveryFlowAndNumberSurvivesThePacking) {
+    const std::vector<Flow> flows = {
+        Flow::advance(), Flow::endRun(), Flow::continueAt(0), Flow::continueAt(noStatement - 1),
+        Flow::continueAt(noStatement), {Flow::Kind::EndRun, 7},
+    };
+    for (const Flow& flow : flows) {
+        CompiledFlow packed(flow);
+        ASSERT_TRUE(packed.ran()) << flow.at;
+        EXPECT_EQ(packed.flow().kind, flow.kind) << flow.at;
+        EXPECT_EQ(packed.flow().at, flow.at);
+    }
+    EXPECT_FALSE(CompiledFlow(std::nullopt).ran());
+
+    for (std::int32_t value : {0, 1, -1, 100, INT32_MIN, INT32_MAX, INT32_MIN + 1}) {
+        ComputedNumber number(value);
+        ASSERT_TRUE(number) << value;
+        EXPECT_EQ(*number, value);
+        EXPECT_EQ(std::optional<std::int32_t>(number), value);
+    }
+    ComputedNumber none(std::nullopt);
+    EXPECT_FALSE(none);
+    EXPECT_EQ(std::optional<std::int32_t>(none), std::nullopt);
 }
 
 }  // namespace
