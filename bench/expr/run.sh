@@ -4,7 +4,8 @@
 # linearly: the ratio is printed), a substituted text of 100,000 characters
 # and a value chain of 16 references.
 # With the build directory as a second argument, the store is also measured
-# on its own (store_bench.cpp against the library).
+# on its own (store_bench.cpp against the library), also with names whose
+# numbers step by 4096.
 # Usage: bench/expr/run.sh path/to/korven [build-directory]
 set -e
 korven=$(realpath "${1:?usage: run.sh path/to/korven [build-directory]}")
@@ -33,4 +34,5 @@ if [ -n "$build" ]; then
     g++ -std=c++20 -O2 -I"$source" "$here/store_bench.cpp" "$build/libkorven_core.a" -lpthread -o store_bench
     ./store_bench 10000
     ./store_bench 100000
+    ./store_bench 100000 4096
 fi

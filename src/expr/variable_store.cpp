@@ -51,11 +51,12 @@ std::uint32_t stemHash(std::string_view name) {
 }
 
 // Scripts make rows of variables by name, V1, V2, ...: a name's trailing
-// digits (the last nine at most) are added as a number to the hash of the
-// rest, so that a row's records sit in neighbouring heads and a loop over
-// the row reads the index in order instead of at random. Equal names still
-// hash alike: their rests are equal without regard to case, their digits
-// equal.
+// digits (the last nine at most) are read as a number, and names whose
+// numbers differ only in their last four bits hash to neighbouring heads,
+// so that a loop over a row reads the index nearly in order instead of at
+// random. The rest of the number is scattered, so that a row whose numbers
+// step by a power of two still spreads over every head. Equal names hash
+// alike: their rests are equal without regard to case, their numbers equal.
 inline std::uint32_t nameHash(std::string_view name) {
     constexpr std::size_t mostDigits = 9;
     std::size_t stem = name.size();
@@ -66,7 +67,10 @@ inline std::uint32_t nameHash(std::string_view name) {
         number += static_cast<std::uint32_t>(name[stem] - '0') * scale;
         scale *= 10;
     }
-    return stemHash(name.substr(0, stem)) + number;
+    constexpr std::uint32_t neighbours = 16;
+    constexpr std::uint64_t scatter = 0x9E3779B97F4A7C15u;
+    auto group = static_cast<std::uint32_t>((std::uint64_t{number / neighbours} * scatter) >> 32);
+    return stemHash(name.substr(0, stem)) + group * neighbours + number % neighbours;
 }
 
 // Most names are written alike wherever they stand: the bytes are compared
