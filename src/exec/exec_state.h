@@ -95,6 +95,10 @@ struct ExecState {
     // it: a SYSCALL whose parameters are one reference to a variable
     // holding an integer. Set and cleared with parameterText.
     std::optional<std::int32_t> parameterNumber;
+    // parameterText is owed the decimal form of parameterNumber: a call
+    // that hands over an integer whose own text is owed writes no text, and
+    // the PROC statement writes it only where it reads the string as text.
+    bool parameterTextOwed = false;
 #ifdef KORVEN_STEP_LIMIT
     // Records run so far in every script of the nest; fuzzing builds end the
     // whole run past KORVEN_STEP_LIMIT, as endless loops are legitimate.

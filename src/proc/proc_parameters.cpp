@@ -1,5 +1,6 @@
 // PROC: the declaration of a script's or procedure's parameters, and the
 // binding of the caller's parameter string to them.
+#include <charconv>
 #include <cstdint>
 #ifdef KORVEN_CHECK_FAST_PATHS
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "conditions/conditions.h"
 #include "expr/evaluator.h"
+#include "expr/system_variables.h"
 #include "exec/record_forms.h"
 #include "expr/variable_store.h"
 #include "interpreter.h"
@@ -125,6 +127,10 @@ public:
           keepCase(keepsParameterCase(in)) {}
 
     void bind() {
+        if (in.exec.parameterTextOwed) {
+            if (declaration.positionals.size() == 1 && declaration.keywords.empty() && bindOwedNumber()) return;
+            writeOwedParameterText();
+        }
         // A text handed over with its integer has no letter to raise.
         if (!keepCase && !in.exec.parameterNumber) {
             for (char& c : text) c = toUpperAscii(c);
@@ -176,6 +182,22 @@ private:
         Variable* bound = assignVariable(in, record.name, std::string_view(text).substr(pos));
         // A call that handed over an integer's text hands its integer too.
         if (bound && pos == 0 && in.exec.parameterNumber) takeParameterNumber(*bound);
+    }
+
+    // A lone positional parameter takes a number handed over without its
+    // text as a computed number, which owes it the same decimal text. A
+    // system variable is assigned the text by its own rules.
+    bool bindOwedNumber() {
+        const ParameterRecord& record = declaration.positionals.front();
+        if (findSystemVariable(record.name)) return false;
+        assignNumber(*assignVariable(in, record.name, {}), *in.exec.parameterNumber);
+        return true;
+    }
+
+    void writeOwedParameterText() {
+        char digits[16];
+        text.assign(digits, std::to_chars(digits, digits + sizeof digits, *in.exec.parameterNumber).ptr);
+        in.exec.parameterTextOwed = false;
     }
 
     void takeParameterNumber(Variable& bound) {

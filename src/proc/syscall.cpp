@@ -1,6 +1,5 @@
 // SYSCALL: runs an internal procedure of the loaded script in a scope of
 // its own, on the same statement list, from the procedure's label.
-#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -150,12 +149,22 @@ void checkAgainstTextualCall(Interpreter& in, std::string_view operand, Statemen
 }
 #endif
 
-// The record's compiled call with its parameter string substituted into
-// its buffer (and the variable whose integer it reads as, where the call
-// knows it without reading the text), or nullptr when the call takes the
-// textual path. A traced
-// call writes the whole operand as substituted, so it takes that path.
-CompiledCall* compiledCall(Interpreter& in, Statement& statement, const Variable*& integerSource) {
+// What a call hands the PROC of its procedure: the parameter string, and
+// the integer it reads as where the call knows that without reading the
+// text. Where textOwed, the string is not written: it is the integer's
+// decimal form.
+struct HandedParameters {
+    const std::string* text = nullptr;
+    bool numberKnown = false;
+    bool textOwed = false;
+    std::int32_t number = 0;
+};
+
+// The record's compiled call with what it hands over, the parameter
+// string substituted into its buffer where it is written, or nullptr when
+// the call takes the textual path. A traced call writes the whole operand
+// as substituted, so it takes that path.
+CompiledCall* compiledCall(Interpreter& in, Statement& statement, HandedParameters& handed) {
     if (in.options.conlist || in.options.list || in.exec.scanLimit <= 0) return nullptr;
     // The first run goes through substituteOperand, which marks the record.
     if (!statement.ranBefore) return nullptr;
@@ -168,19 +177,19 @@ CompiledCall* compiledCall(Interpreter& in, Statement& statement, const Variable
     }
     if (call.state != CompiledRecord::State::Compiled) return nullptr;
     std::string& parameters = call.parameterBuffer;
+    handed.text = &parameters;
     // An integer's text has no byte a pass would act on and no blank: it is
     // the parameter string as it is, and its number goes with it.
     if (Variable* source = integerVariable(in, call)) {
-        if (source->textOwed) {
-            // The text it owes is the number's decimal form.
-            char digits[16];
-            parameters.assign(digits, std::to_chars(digits, digits + sizeof digits, source->number).ptr);
-        } else {
-            parameters.assign(source->value.view());
-        }
-        integerSource = source;
+        // A text it owes is the number's decimal form, which the procedure
+        // is owed in turn: no text is written for the call.
+        handed.textOwed = source->textOwed;
+        if (!handed.textOwed) parameters.assign(source->value.view());
+        handed.numberKnown = true;
+        handed.number = source->number;
 #ifdef KORVEN_CHECK_FAST_PATHS
-        checkAgainstTextualCall(in, std::string_view(statement.text).substr(call.operandStart), call.start, parameters);
+        checkAgainstTextualCall(in, std::string_view(statement.text).substr(call.operandStart), call.start,
+                                handed.textOwed ? std::to_string(handed.number) : parameters);
 #endif
         return &call;
     }
@@ -199,19 +208,18 @@ CompiledCall* compiledCall(Interpreter& in, Statement& statement, const Variable
     return &call;
 }
 
-// Runs the procedure from start with the parameter string, which is
-// copied into parameterText: the text and its room stay for the next call,
-// and parameterText keeps its room too. integerSource, where there is one,
-// is the variable holding the integer the string reads as.
-Flow callProcedure(Interpreter& in, StatementIndex start, const std::string& parameters,
-                   const Variable* integerSource) {
+// Runs the procedure from start with the parameters handed over, whose
+// string is copied into parameterText: the text and its room stay for the
+// next call, and parameterText keeps its room too. A text owed stays owed.
+Flow callProcedure(Interpreter& in, StatementIndex start, const HandedParameters& handed) {
     if (in.exec.procedureDepth >= maxProcedureDepth) raiseCondition(in, 16, Message::NotEnoughMemory);
     exposeTopLevelGlobals(in);
     {
         ProcedureCall call(in);
-        in.exec.parameterText.assign(parameters);
-        if (integerSource) {
-            in.exec.parameterNumber = integerSource->number;
+        in.exec.parameterTextOwed = handed.textOwed;
+        if (!handed.textOwed) in.exec.parameterText.assign(*handed.text);
+        if (handed.numberKnown) {
+            in.exec.parameterNumber = handed.number;
         } else {
             in.exec.parameterNumber.reset();
         }
@@ -225,10 +233,10 @@ Flow callProcedure(Interpreter& in, StatementIndex start, const std::string& par
 }  // namespace
 
 CompiledFlow runCompiledCall(Interpreter& in, Statement& statement) {
-    const Variable* integerSource = nullptr;
-    CompiledCall* call = compiledCall(in, statement, integerSource);
+    HandedParameters handed;
+    CompiledCall* call = compiledCall(in, statement, handed);
     if (!call) return std::nullopt;
-    return callProcedure(in, call->start, call->parameterBuffer, integerSource);
+    return callProcedure(in, call->start, handed);
 }
 
 Flow executeSyscall(Interpreter& in, Tokenizer& scan) {
@@ -241,7 +249,7 @@ Flow executeSyscall(Interpreter& in, Tokenizer& scan) {
     if (!label) raiseCondition(in, 508, Message::SyscallUndefinedProcedure);
     operandScan.skipBlanks();
     std::string parameters(operandScan.rest());
-    return callProcedure(in, label->statement, parameters, nullptr);
+    return callProcedure(in, label->statement, HandedParameters{&parameters});
 }
 
 }  // namespace korven

@@ -68,6 +68,7 @@ int loadAndRun(Interpreter& in, std::string_view name, std::string parameters, S
     std::optional<ScriptFile> file = readScript(in, name, lookup);
     in.exec.parameterText = std::move(parameters);
     in.exec.parameterNumber.reset();
+    in.exec.parameterTextOwed = false;
     // A script that cannot be read is loaded by name, which says why.
     int loaded = file ? loadScriptFile(in, file->path, std::move(file->bytes)) : loadScript(in, scriptFileName(name));
     if (loaded != 0) return loadFailedCode;
@@ -114,6 +115,7 @@ int runTopLevelText(Interpreter& in, std::string_view text, std::string paramete
     return runTopLevelWith(in, [&] {
         in.exec.parameterText = std::move(parameters);
         in.exec.parameterNumber.reset();
+        in.exec.parameterTextOwed = false;
         if (loadScriptBytes(in, text) != 0) return loadFailedCode;
         return runScript(in, in.script.head);
     });
