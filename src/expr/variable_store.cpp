@@ -21,58 +21,6 @@ namespace korven {
 
 namespace {
 
-// Names that are equal without regard to case hash alike: each byte is
-// taken with its case bit cleared, eight bytes at a time. Bytes one case
-// bit apart that are not letters hash alike too, and the comparison tells
-// them apart.
-std::uint32_t stemHash(std::string_view name) {
-    constexpr std::uint64_t caseBits = 0xDFDFDFDFDFDFDFDFu;
-    constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15u;
-    std::uint64_t hash = name.size() * multiplier;
-    std::size_t pos = 0;
-    for (; pos + 8 <= name.size(); pos += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, name.data() + pos, 8);
-        hash = (hash ^ (word & caseBits)) * multiplier;
-        hash ^= hash >> 29;
-    }
-    if (pos < name.size()) {
-        // Most names are shorter than a word: their bytes are gathered in
-        // place rather than by a call to copy a few bytes.
-        std::uint64_t word = 0;
-        for (std::size_t i = pos; i < name.size(); ++i) {
-            word |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * (i - pos));
-        }
-        hash = (hash ^ (word & caseBits)) * multiplier;
-        hash ^= hash >> 29;
-    }
-    hash *= multiplier;
-    return static_cast<std::uint32_t>(hash >> 32);
-}
-
-// Scripts make rows of variables by name, V1, V2, ...: a name's trailing
-// digits (the last nine at most) are read as a number, and names whose
-// numbers differ only in their last four bits hash to neighbouring heads,
-// so that a loop over a row reads the index nearly in order instead of at
-// random. The rest of the number is scattered, so that a row whose numbers
-// step by a power of two still spreads over every head. Equal names hash
-// alike: their rests are equal without regard to case, their numbers equal.
-inline std::uint32_t nameHash(std::string_view name) {
-    constexpr std::size_t mostDigits = 9;
-    std::size_t stem = name.size();
-    std::uint32_t number = 0;
-    std::uint32_t scale = 1;
-    while (stem > 0 && name.size() - stem < mostDigits && isDigit(name[stem - 1])) {
-        --stem;
-        number += static_cast<std::uint32_t>(name[stem] - '0') * scale;
-        scale *= 10;
-    }
-    constexpr std::uint32_t neighbours = 16;
-    constexpr std::uint64_t scatter = 0x9E3779B97F4A7C15u;
-    auto group = static_cast<std::uint32_t>((std::uint64_t{number / neighbours} * scatter) >> 32);
-    return stemHash(name.substr(0, stem)) + group * neighbours + number % neighbours;
-}
-
 // Most names are written alike wherever they stand: the bytes are compared
 // first, and folded only where they differ.
 bool sameName(std::string_view stored, std::string_view name) {
@@ -191,7 +139,7 @@ Variable* VariableTable::at(std::size_t position) const {
     return &ownRecord(position);
 }
 
-std::uint32_t VariableTable::hashOf(std::string_view name) { return nameHash(name); }
+std::uint32_t VariableTable::hashOf(std::string_view name) { return name_index::nameHash(name); }
 
 std::size_t VariableTable::positionOf(std::string_view name, std::uint32_t hash) const {
     // A table emptied for reuse keeps its heads: an empty one is not read.

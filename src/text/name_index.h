@@ -1,33 +1,77 @@
 #pragma once
-// The one index by name of variables, labels, allocations and keywords:
-// names compare without regard to ASCII case, and a lookup neither scans
-// nor builds an upper-cased copy of the name. An open-addressed hash table
-// of a power-of-two size, at most half full, so that a lookup is a hash, a
-// mask and usually one comparison.
+// The hash of names that every index by name uses, and the one index of
+// labels, allocations, keywords and aliases (the variable tables keep
+// their own, in their records): names compare without regard to ASCII
+// case, and a lookup neither scans nor builds an upper-cased copy of the
+// name. An open-addressed hash table of a power-of-two size, at most half
+// full, so that a lookup is a hash, a mask and usually one comparison.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "text/case_fold.h"
+#include "text/char_classes.h"
 
 namespace korven {
 
 namespace name_index {
 
-// FNV-1a over the upper-cased bytes, its high bits folded into the low
-// ones that pick the slot.
-inline std::size_t nameHash(std::string_view name) {
-    std::uint64_t hash = 14695981039346656037u;
-    for (char c : name) {
-        hash ^= static_cast<unsigned char>(toUpperAscii(c));
-        hash *= 1099511628211u;
+// Names that are equal without regard to case hash alike: each byte is
+// taken with its case bit cleared, eight bytes at a time. Bytes one case
+// bit apart that are not letters hash alike too, and the comparison tells
+// them apart.
+inline std::uint32_t stemHash(std::string_view name) {
+    constexpr std::uint64_t caseBits = 0xDFDFDFDFDFDFDFDFu;
+    constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15u;
+    std::uint64_t hash = name.size() * multiplier;
+    std::size_t pos = 0;
+    for (; pos + 8 <= name.size(); pos += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, name.data() + pos, 8);
+        hash = (hash ^ (word & caseBits)) * multiplier;
+        hash ^= hash >> 29;
     }
-    return static_cast<std::size_t>(hash ^ (hash >> 32));
+    if (pos < name.size()) {
+        // Most names are shorter than a word: their bytes are gathered in
+        // place rather than by a call to copy a few bytes.
+        std::uint64_t word = 0;
+        for (std::size_t i = pos; i < name.size(); ++i) {
+            word |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * (i - pos));
+        }
+        hash = (hash ^ (word & caseBits)) * multiplier;
+        hash ^= hash >> 29;
+    }
+    hash *= multiplier;
+    return static_cast<std::uint32_t>(hash >> 32);
+}
+
+// Scripts make rows of variables by name, V1, V2, ...: a name's trailing
+// digits (the last nine at most) are read as a number, and names whose
+// numbers differ only in their last four bits hash to neighbouring heads,
+// so that a loop over a row reads the index nearly in order instead of at
+// random. The rest of the number is scattered, so that a row whose numbers
+// step by a power of two still spreads over every head. Equal names hash
+// alike: their rests are equal without regard to case, their numbers equal.
+inline std::uint32_t nameHash(std::string_view name) {
+    constexpr std::size_t mostDigits = 9;
+    std::size_t stem = name.size();
+    std::uint32_t number = 0;
+    std::uint32_t scale = 1;
+    while (stem > 0 && name.size() - stem < mostDigits && isDigit(name[stem - 1])) {
+        --stem;
+        number += static_cast<std::uint32_t>(name[stem] - '0') * scale;
+        scale *= 10;
+    }
+    constexpr std::uint32_t neighbours = 16;
+    constexpr std::uint64_t scatter = 0x9E3779B97F4A7C15u;
+    auto group = static_cast<std::uint32_t>((std::uint64_t{number / neighbours} * scatter) >> 32);
+    return stemHash(std::string_view(name.data(), stem)) + group * neighbours + number % neighbours;
 }
 
 // The stored key is folded already: only the name needs folding.
@@ -81,9 +125,9 @@ public:
         if (contains(name)) return false;
         // At most half the slots are used, so every probe meets an empty one.
         if ((entries.size() + 1) * 2 > slots.size()) grow();
-        std::size_t hash = name_index::nameHash(name);
+        std::uint32_t hash = name_index::nameHash(name);
         entries.push_back({upperCased(name), std::move(value)});
-        name_index::placeSlot(slots, {slotHash(hash), static_cast<std::uint32_t>(entries.size())});
+        name_index::placeSlot(slots, {hash, static_cast<std::uint32_t>(entries.size())});
         return true;
     }
 
@@ -124,19 +168,17 @@ private:
         Value value;
     };
     // Eight bytes, so that a large index (a script's labels) touches half
-    // the memory: the hash's low half picks the slot of any table below
-    // 2^32 slots, and no index holds 2^32 names.
+    // the memory: no index holds 2^32 names.
     using Slot = name_index::Slot;
-    static std::uint32_t slotHash(std::size_t hash) { return static_cast<std::uint32_t>(hash); }
 
     std::size_t slotOf(std::string_view name) const {
         if (slots.empty()) return noSlot;
-        std::size_t hash = name_index::nameHash(name);
+        std::uint32_t hash = name_index::nameHash(name);
         std::size_t mask = slots.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             const Slot& slot = slots[i];
             if (slot.entry == 0) return noSlot;
-            if (slot.hash == slotHash(hash) && name_index::keyMatches(entries[slot.entry - 1].key, name)) return i;
+            if (slot.hash == hash && name_index::keyMatches(entries[slot.entry - 1].key, name)) return i;
         }
     }
 

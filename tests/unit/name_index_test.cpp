@@ -22,6 +22,10 @@ TEST(CaseFold, OnlyAsciiLettersFold) {
         {"@", "`", false},            {"[", "{", false},          {"^", "~", false},
         {"\xE4", "\xC4", false},      {"AB", "ABC", false},       {"A1", "A2", false},
         {"z", "Z", true},             {"a", "A", true},           {"\x7F", "_", false},
+        // Trailing digits hash as a number: names whose digits read alike
+        // still differ.
+        {"L1", "L01", false},         {"l01", "L01", true},       {"1", "01", false},
+        {"X1234567891", "X234567891", false},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(equalsIgnoreCase(row.left, row.right), row.same) << row.left << " / " << row.right;
