@@ -241,8 +241,7 @@ Flow runRecord(Interpreter& in, Statement& statement) {
 // echo to write and no text to convert: the record after it, or nullopt for
 // any other record. They run nothing, write nothing and leave LASTCC alone;
 // an attention waits for the statement they lead to, if there is one.
-std::optional<StatementIndex> passJoint(Interpreter& in, StatementIndex position) {
-    const Statement& statement = in.statement(position);
+std::optional<StatementIndex> passJoint(Interpreter& in, StatementIndex position, const Statement& statement) {
     if (!isGenerated(statement.type) && statement.type != StatementType::End) return std::nullopt;
     switch (statement.type) {
     case StatementType::Jump:
@@ -260,10 +259,10 @@ std::optional<StatementIndex> passJoint(Interpreter& in, StatementIndex position
     }
 }
 
-// Runs one record; gives the record to run next (noStatement: the run ends).
-StatementIndex runStatement(Interpreter& in, StatementIndex position) {
+// Runs one record, the statement at position; gives the record to run
+// next (noStatement: the run ends).
+StatementIndex runStatement(Interpreter& in, StatementIndex position, Statement& statement) {
     in.exec.errorPosition = ErrorPosition::CurrentStatement;
-    Statement& statement = in.statement(position);
     capitalizeRecord(in, statement);
     if (in.options.symlist && !isGenerated(statement.type)) {
         in.write(statement.text);
@@ -320,11 +319,16 @@ int runScript(Interpreter& in, StatementIndex start) {
     // so an ERROR routine sees the error's code.
     bool runsAtOnce = false;
     const SignalPoll signals(in.platform);
-    while (position < in.script.statementList.size() && !pastStepLimit(in)) {
+    while (true) {
+        // Found again for every record: a nested script sets the statement
+        // list aside while it runs.
+        const std::size_t count = in.script.statementList.size();
+        if (position >= count || pastStepLimit(in)) break;
+        Statement* statement = &in.statement(position);
         // A joint that ends the run still takes a pending attention, as
         // the statement after it would.
-        std::optional<StatementIndex> joined = passJoint(in, position);
-        if (joined && (*joined < in.script.statementList.size() || !(signals.pending() || in.exec.attentionPending))) {
+        std::optional<StatementIndex> joined = passJoint(in, position, *statement);
+        if (joined && (*joined < count || !(signals.pending() || in.exec.attentionPending))) {
             position = *joined;
             runsAtOnce = false;
             continue;
@@ -334,15 +338,16 @@ int runScript(Interpreter& in, StatementIndex start) {
         if (signals.pending() || in.exec.attentionPending) {
             position = attendBetweenStatements(in, position);
             if (position >= in.script.statementList.size()) break;
+            statement = &in.statement(position);
         }
         in.exec.currentStatement = position;
         if (runsAtOnce) {
             runsAtOnce = false;
-        } else if (!carriesOnlyBlockStructure(in.statement(position))) {
+        } else if (!carriesOnlyBlockStructure(*statement)) {
             resetLastcc(in);
         }
         try {
-            position = runStatement(in, position);
+            position = runStatement(in, position, *statement);
         } catch (const ConditionRaised& raised) {
             position = recover(in, raised.message);
             runsAtOnce = true;
