@@ -217,7 +217,7 @@ void checkAgainstTextualValue(Interpreter& in, const Statement& statement, std::
     if (in.options.conlist) in.write(traceLine("SET ", *name, "=" + value));
     // A plain target name reaches the variable it was bound to while the
     // store's names stay as they were.
-    Variable* target = record.nameText || record.variable.name.empty() ? nullptr : record.variable.bind(in.store);
+    Variable* target = record.nameText || record.variable.name.empty() ? nullptr : record.variable.bind(in.store, in.expr.parameterBindings);
     if (target) {
         assignText(*target, value);
     } else {
@@ -244,7 +244,7 @@ CompiledFlow runSet(Interpreter& in, Statement& statement, CompiledRecord& recor
     if (record.valueText) return runSetText(in, statement, record);
     ComputedNumber value = record.expression->evaluate(in);
     if (!value) return miss(record);
-    Variable* target = record.variable.bind(in.store);
+    Variable* target = record.variable.bind(in.store, in.expr.parameterBindings);
     if (!target) return miss(record);
     record.missesInARow = 0;
 #ifdef KORVEN_CHECK_FAST_PATHS
@@ -279,7 +279,7 @@ bool passedLimit(std::int32_t value, std::int32_t limit, std::int32_t increment)
 }
 
 CompiledFlow runDoStep(Interpreter& in, Statement& step, CompiledRecord& record) {
-    Variable* control = record.variable.bind(in.store);
+    Variable* control = record.variable.bind(in.store, in.expr.parameterBindings);
     if (!control) return miss(record);
     record.missesInARow = 0;
     // Text that is no number counts from its leading digits.

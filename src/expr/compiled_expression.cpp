@@ -401,10 +401,41 @@ std::optional<CompiledExpression> CompiledExpression::compile(std::string_view t
 
 // ---- Running -----------------------------------------------------------
 
-Variable* BoundReference::bind(Interpreter& in) { return bind(in.store); }
+namespace {
 
-void BoundReference::rebind(const VariableStore& store) {
-    handle = findVisibleVariable(store, name);
+// Most names are written alike wherever they stand: the bytes are compared
+// first, and folded only where they differ.
+bool sameVariableName(std::string_view stored, std::string_view name) {
+    if (stored.size() != name.size()) return false;
+    std::size_t same = 0;
+    while (same < name.size() && stored[same] == name[same]) ++same;
+    return same == name.size() || equalsIgnoreCase(stored.substr(same), name.substr(same));
+}
+
+}  // namespace
+
+void ParameterBindings::add(std::uint64_t storeGeneration, std::string_view name, Variable* record) {
+    if (storeGeneration != generation) {
+        generation = storeGeneration;
+        records.clear();
+    }
+    if (sameVariableName(record->name.view(), name)) records.push_back(record);
+}
+
+// The records of the generation are alive: their scope has not ended.
+Variable* ParameterBindings::find(std::uint64_t storeGeneration, std::string_view name) const {
+    if (storeGeneration != generation) return nullptr;
+    for (Variable* record : records) {
+        if (sameVariableName(record->name.view(), name)) return record;
+    }
+    return nullptr;
+}
+
+Variable* BoundReference::bind(Interpreter& in) { return bind(in.store, in.expr.parameterBindings); }
+
+void BoundReference::rebind(const VariableStore& store, const ParameterBindings* parameters) {
+    Variable* parameter = parameters ? parameters->find(store.generation, name) : nullptr;
+    handle = parameter ? parameter : findVisibleVariable(store, name);
     generation = store.generation;
     creations = store.creations;
 }
@@ -484,7 +515,7 @@ bool referenceValue(Interpreter& in, BoundReference& reference, bool afterSign, 
         leads = -1;
         return true;
     }
-    Variable* variable = reference.bind(in.store);
+    Variable* variable = reference.bind(in.store, in.expr.parameterBindings);
     if (!variable) return false;
     // A reference stands between separators, so a chained name cannot
     // take in the text after it.

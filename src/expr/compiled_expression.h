@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "expr/expr_state.h"
 #include "expr/variable_store.h"
 
 namespace korven {
@@ -55,9 +56,15 @@ struct BoundReference {
     std::uint64_t creations = 0;
 
     // The variable the name stands for now, or nullptr when there is none.
+    // A name that a PROC statement bound under the store's generation takes
+    // its record from the parameters without a lookup.
     Variable* bind(Interpreter& in);
+    Variable* bind(const VariableStore& store, const ParameterBindings& parameters) {
+        if (!store.findingHolds(handle, generation, creations)) rebind(store, &parameters);
+        return handle;
+    }
     Variable* bind(const VariableStore& store) {
-        if (!store.findingHolds(handle, generation, creations)) rebind(store);
+        if (!store.findingHolds(handle, generation, creations)) rebind(store, nullptr);
         return handle;
     }
 
@@ -72,7 +79,7 @@ struct BoundReference {
     bool followChain(Interpreter& in, Variable& first, Variable*& end);
 
 private:
-    void rebind(const VariableStore& store);
+    void rebind(const VariableStore& store, const ParameterBindings* parameters);
 
     // The first link of the last chain followed, found under chainGeneration.
     std::string chainName;

@@ -4,11 +4,15 @@
 // instead of allocating anew at every pass.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korven {
+
+struct Variable;
 
 // Buffers handed out empty and taken back in the reverse order, as scopes
 // end. Taking one while another is out (a nested use) simply hands out the
@@ -66,9 +70,29 @@ struct OpenCall {
     int depth = 0;             // parentheses open inside a new call
 };
 
+// The variables the PROC statements of the current state of names have
+// bound their positional parameters to. Each is what the name was found to
+// stand for under that generation of the store, and so holds while the
+// generation does: a compiled reference to a parameter then binds without
+// looking its name up again, although every call starts a new generation.
+class ParameterBindings {
+public:
+    // A record is told by its own name, so one that the name reached
+    // through an alias or a SYSREF under a name of its own is not kept.
+    void add(std::uint64_t storeGeneration, std::string_view name, Variable* record);
+    // The record bound to name under storeGeneration, or nullptr.
+    Variable* find(std::uint64_t storeGeneration, std::string_view name) const;
+
+private:
+    std::uint64_t generation = ~std::uint64_t{0};
+    // Emptied, keeping its room, when the generation changes.
+    std::vector<Variable*> records;
+};
+
 struct ExprState {
     BufferPool<std::string> texts;
     BufferPool<std::vector<OpenCall>> callStacks;
+    ParameterBindings parameterBindings;
 };
 
 }  // namespace korven

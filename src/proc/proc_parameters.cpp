@@ -180,8 +180,10 @@ private:
             return;
         }
         Variable* bound = assignVariable(in, record.name, std::string_view(text).substr(pos));
+        if (!bound) return;
+        in.expr.parameterBindings.add(in.store.generation, record.name, bound);
         // A call that handed over an integer's text hands its integer too.
-        if (bound && pos == 0 && in.exec.parameterNumber) takeParameterNumber(*bound);
+        if (pos == 0 && in.exec.parameterNumber) takeParameterNumber(*bound);
     }
 
     // A lone positional parameter takes a number handed over without its
@@ -190,7 +192,9 @@ private:
     bool bindOwedNumber() {
         const ParameterRecord& record = declaration.positionals.front();
         if (findSystemVariable(record.name)) return false;
-        assignNumber(*assignVariable(in, record.name, {}), *in.exec.parameterNumber);
+        Variable* bound = assignVariable(in, record.name, {});
+        assignNumber(*bound, *in.exec.parameterNumber);
+        in.expr.parameterBindings.add(in.store.generation, record.name, bound);
         return true;
     }
 
@@ -235,7 +239,9 @@ private:
                 if (!bindMissingPositional(record)) return false;
                 continue;
             }
-            assignVariable(in, record.name, word);
+            if (Variable* bound = assignVariable(in, record.name, word)) {
+                in.expr.parameterBindings.add(in.store.generation, record.name, bound);
+            }
         }
         if (keywordStart != std::string::npos) pos = keywordStart;
         return true;
