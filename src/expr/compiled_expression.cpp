@@ -419,7 +419,8 @@ void ParameterBindings::add(std::uint64_t storeGeneration, std::string_view name
         generation = storeGeneration;
         records.clear();
     }
-    if (sameVariableName(record->name.view(), name)) records.push_back(record);
+    constexpr std::size_t keptRecords = 8;
+    if (records.size() < keptRecords && sameVariableName(record->name.view(), name)) records.push_back(record);
 }
 
 // The records of the generation are alive: their scope has not ended.

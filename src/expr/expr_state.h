@@ -77,8 +77,13 @@ struct OpenCall {
 // looking its name up again, although every call starts a new generation.
 class ParameterBindings {
 public:
+    // A PROC statement binds afresh: the bindings of one run before it are
+    // let go.
+    void clear() { records.clear(); }
     // A record is told by its own name, so one that the name reached
-    // through an alias or a SYSREF under a name of its own is not kept.
+    // through an alias or a SYSREF under a name of its own is not kept;
+    // nor are the parameters past the first few, which a lookup by name
+    // finds faster than a search of the list.
     void add(std::uint64_t storeGeneration, std::string_view name, Variable* record);
     // The record bound to name under storeGeneration, or nullptr.
     Variable* find(std::uint64_t storeGeneration, std::string_view name) const;

@@ -127,6 +127,7 @@ public:
           keepCase(keepsParameterCase(in)) {}
 
     void bind() {
+        in.expr.parameterBindings.clear();
         if (in.exec.parameterTextOwed) {
             if (declaration.positionals.size() == 1 && declaration.keywords.empty() && bindOwedNumber()) return;
             writeOwedParameterText();
