@@ -51,12 +51,24 @@ inline std::uint32_t stemHash(std::string_view name) {
     return static_cast<std::uint32_t>(hash >> 32);
 }
 
+// Every bit of the result depends on every bit of the number, so that
+// whatever bits of it pick a slot, numbers near each other do not pick
+// slots near each other.
+inline std::uint32_t scatter(std::uint32_t number) {
+    number ^= number >> 16;
+    number *= 0x85EBCA6Bu;
+    number ^= number >> 13;
+    number *= 0xC2B2AE35u;
+    number ^= number >> 16;
+    return number;
+}
+
 // Scripts make rows of variables by name, V1, V2, ...: a name's trailing
 // digits (the last nine at most) are read as a number, and names whose
-// numbers differ only in their last four bits hash to neighbouring heads,
+// numbers differ only in their last four bits hash to neighbouring slots,
 // so that a loop over a row reads the index nearly in order instead of at
 // random. The rest of the number is scattered, so that a row whose numbers
-// step by a power of two still spreads over every head. Equal names hash
+// step by a power of two still spreads over every slot. Equal names hash
 // alike: their rests are equal without regard to case, their numbers equal.
 inline std::uint32_t nameHash(std::string_view name) {
     constexpr std::size_t mostDigits = 9;
@@ -68,10 +80,13 @@ inline std::uint32_t nameHash(std::string_view name) {
         number += static_cast<std::uint32_t>(name[stem] - '0') * scale;
         scale *= 10;
     }
+    // A group of neighbours starts at a place of its own within its run of
+    // slots (picked by bits of the scattered group the run is not), so that
+    // a row that steps by sixteen or a multiple uses every slot of a run.
     constexpr std::uint32_t neighbours = 16;
-    constexpr std::uint64_t scatter = 0x9E3779B97F4A7C15u;
-    auto group = static_cast<std::uint32_t>((std::uint64_t{number / neighbours} * scatter) >> 32);
-    return stemHash(std::string_view(name.data(), stem)) + group * neighbours + number % neighbours;
+    std::uint32_t group = scatter(number / neighbours);
+    std::uint32_t place = (number + (group >> 28)) % neighbours;
+    return stemHash(std::string_view(name.data(), stem)) + group * neighbours + place;
 }
 
 // The stored key is folded already: only the name needs folding.
