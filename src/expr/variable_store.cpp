@@ -77,10 +77,12 @@ VariableTable::VariableTable(VariableTable&& other) noexcept
       count(other.count),
       constructed(other.constructed),
       heads(std::move(other.heads)),
+      links(std::move(other.links)),
       rebound(std::move(other.rebound)) {
     other.blocks.clear();
     other.count = other.constructed = 0;
     other.heads.clear();
+    other.links.clear();
     other.rebound.clear();
 }
 
@@ -92,10 +94,12 @@ VariableTable& VariableTable::operator=(VariableTable&& other) noexcept {
     count = other.count;
     constructed = other.constructed;
     heads = std::move(other.heads);
+    links = std::move(other.links);
     rebound = std::move(other.rebound);
     other.blocks.clear();
     other.count = other.constructed = 0;
     other.heads.clear();
+    other.links.clear();
     other.rebound.clear();
     return *this;
 }
@@ -108,6 +112,7 @@ void VariableTable::swap(VariableTable& other) noexcept {
     std::swap(count, other.count);
     std::swap(constructed, other.constructed);
     heads.swap(other.heads);
+    links.swap(other.links);
     rebound.swap(other.rebound);
 }
 
@@ -123,6 +128,7 @@ void VariableTable::releaseBlocks(std::size_t kept) {
         blocks.pop_back();
     }
     if (count > constructed) count = constructed;
+    if (links.size() > count) links.resize(count);
 }
 
 Variable& VariableTable::ownRecord(std::size_t position) const {
@@ -146,17 +152,17 @@ std::size_t VariableTable::positionOf(std::string_view name, std::uint32_t hash)
     if (count == 0) return absentPosition;
     std::uint32_t entry = heads[hash & (heads.size() - 1)];
     while (entry != 0) {
-        const Variable& record = ownRecord(entry - 1);
-        if (record.indexHash == hash && sameName(record.name.view(), name)) return entry - 1;
-        entry = record.nextInChain;
+        const Link& link = links[entry - 1];
+        if (link.hash == hash && sameName(ownRecord(entry - 1).name.view(), name)) return entry - 1;
+        entry = link.next;
     }
     return absentPosition;
 }
 
-// Puts the record at position first in the chain of its hash.
-void VariableTable::link(Variable& record, std::size_t position) {
-    std::uint32_t& head = heads[record.indexHash & (heads.size() - 1)];
-    record.nextInChain = head;
+// Puts the position first in the chain of its hash.
+void VariableTable::link(std::size_t position) {
+    std::uint32_t& head = heads[links[position].hash & (heads.size() - 1)];
+    links[position].next = head;
     head = static_cast<std::uint32_t>(position + 1);
 }
 
@@ -166,7 +172,7 @@ void VariableTable::growIndex() {
     constexpr std::size_t firstHeadCount = 16;
     std::size_t size = heads.empty() ? firstHeadCount : heads.size() * 2;
     heads.assign(size, 0);
-    for (std::size_t position = 0; position < count; ++position) link(ownRecord(position), position);
+    for (std::size_t position = 0; position < count; ++position) link(position);
 }
 
 Variable* VariableTable::find(std::string_view name, std::uint32_t hash) const {
@@ -190,9 +196,9 @@ Variable* VariableTable::append(std::string_view name, std::uint32_t hash) {
         ++constructed;
     }
     variable->name.assign(name);
-    variable->indexHash = hash;
+    links.push_back({hash, 0});
     generationSetAside = 0;
-    link(*variable, count);
+    link(count);
     ++count;
     return variable;
 }
@@ -226,7 +232,9 @@ void VariableTable::clear() {
     constexpr std::size_t keptHeads = 1024;
     if (heads.size() > keptHeads) {
         heads = {};
+        links = {};
     } else if (!heads.empty()) {
+        links.clear();
         std::memset(heads.data(), 0, heads.size() * sizeof(heads[0]));
     }
 }

@@ -34,11 +34,6 @@ struct Variable {
     bool hasValue = false;
     bool textOwed = false;
     NumberState numberState = NumberState::Unknown;
-    // Kept by the table that owns the record, for its index: the hash of
-    // the name, and the position + 1 of the next record in the same chain
-    // (0 ends it).
-    std::uint32_t indexHash = 0;
-    std::uint32_t nextInChain = 0;
 };
 
 // A list of variables in order of creation, indexed by upper-cased name.
@@ -88,7 +83,7 @@ private:
     static constexpr std::size_t absentPosition = static_cast<std::size_t>(-1);
     std::size_t positionOf(std::string_view name, std::uint32_t hash) const;
     Variable& ownRecord(std::size_t position) const;
-    void link(Variable& record, std::size_t position);
+    void link(std::size_t position);
     void growIndex();
     void releaseBlocks(std::size_t keptBlocks);
 
@@ -98,12 +93,19 @@ private:
     // Records constructed in the blocks, count of them in use; the rest
     // wait for reuse after a clear.
     std::size_t constructed = 0;
-    // The index keeps no copy of the names: a chain of the records whose
-    // hash picks a head, linked through the records themselves (a record
-    // rebound keeps its own record as the holder of its name). A head is
-    // the position + 1 of its chain's first record, 0 for none; there are
-    // at least as many heads as records.
+    // The index keeps no copy of the names: a chain of the positions whose
+    // hash picks a head (a record rebound keeps its own record as the
+    // holder of its name). A head is the position + 1 of its chain's first
+    // record, 0 for none; there are at least as many heads as records. The
+    // links sit apart from the records, a hash and the next position + 1
+    // for each position, so that walking a chain and linking the records
+    // again as the heads grow touch eight bytes a record, not the record.
+    struct Link {
+        std::uint32_t hash;
+        std::uint32_t next;
+    };
     std::vector<std::uint32_t> heads;
+    std::vector<Link> links;
     // Positions rebound to records of other scopes, in order of position.
     std::vector<std::pair<std::size_t, Variable*>> rebound;
 };
