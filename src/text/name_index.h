@@ -114,13 +114,16 @@ inline void placeSlot(std::vector<Slot>& slots, Slot slot) {
     slots[i] = slot;
 }
 
-// Doubles the slots (or makes the first firstCount) and places them again.
+// Doubles the slots (or makes the first firstCount) and places them again,
+// in the order they stand, so that a run of neighbours is written in order.
+// The old slots stay until the new ones are made: a table that cannot grow
+// keeps its index.
 inline void growSlots(std::vector<Slot>& slots, std::size_t firstCount) {
-    std::vector<Slot> old = std::move(slots);
-    slots.assign(old.empty() ? firstCount : old.size() * 2, Slot{0, 0});
-    for (const Slot& slot : old) {
-        if (slot.entry != 0) placeSlot(slots, slot);
+    std::vector<Slot> grown(slots.empty() ? firstCount : slots.size() * 2, Slot{0, 0});
+    for (const Slot& slot : slots) {
+        if (slot.entry != 0) placeSlot(grown, slot);
     }
+    slots.swap(grown);
 }
 
 }  // namespace name_index
