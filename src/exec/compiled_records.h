@@ -2,7 +2,6 @@
 // Runs a record through its compiled form where it has one and the values
 // at hand allow it; the statement operations are the textual path.
 
-
 #include <string>
 #include <string_view>
 

@@ -401,19 +401,6 @@ std::optional<CompiledExpression> CompiledExpression::compile(std::string_view t
 
 // ---- Running -----------------------------------------------------------
 
-namespace {
-
-// Most names are written alike wherever they stand: the bytes are compared
-// first, and folded only where they differ.
-bool sameVariableName(std::string_view stored, std::string_view name) {
-    if (stored.size() != name.size()) return false;
-    std::size_t same = 0;
-    while (same < name.size() && stored[same] == name[same]) ++same;
-    return same == name.size() || equalsIgnoreCase(stored.substr(same), name.substr(same));
-}
-
-}  // namespace
-
 void ParameterBindings::add(std::uint64_t storeGeneration, std::string_view name, Variable* record) {
     if (storeGeneration != generation) {
         generation = storeGeneration;

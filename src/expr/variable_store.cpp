@@ -7,7 +7,6 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <type_traits>
 #include <utility>
 
 #include "conditions/conditions.h"
@@ -20,20 +19,6 @@
 namespace korven {
 
 namespace {
-
-// Most names are written alike wherever they stand: the bytes are compared
-// first, and folded only where they differ.
-bool sameName(std::string_view stored, std::string_view name) {
-    if (stored.size() != name.size()) return false;
-    // A short name is compared in place, a long one by the library.
-    constexpr std::size_t shortName = 8;
-    if (name.size() > shortName) {
-        return std::memcmp(stored.data(), name.data(), name.size()) == 0 || equalsIgnoreCase(stored, name);
-    }
-    std::size_t same = 0;
-    while (same < name.size() && stored[same] == name[same]) ++same;
-    return same == name.size() || equalsIgnoreCase(stored.substr(same), name.substr(same));
-}
 
 // Block k of a table holds firstBlockRecords << k records, so a table of n
 // records has about log2(n) blocks, and a small one a single small block.
@@ -153,7 +138,7 @@ std::size_t VariableTable::positionOf(std::string_view name, std::uint32_t hash)
     std::uint32_t entry = heads[hash & (heads.size() - 1)];
     while (entry != 0) {
         const Link& link = links[entry - 1];
-        if (link.hash == hash && sameName(ownRecord(entry - 1).name.view(), name)) return entry - 1;
+        if (link.hash == hash && sameVariableName(ownRecord(entry - 1).name.view(), name)) return entry - 1;
         entry = link.next;
     }
     return absentPosition;
@@ -300,8 +285,7 @@ Variable* findVisible(const VariableStore& store, std::string_view name, std::ui
 }
 
 Variable* findVisible(const VariableStore& store, std::string_view name) {
-    // Most names are looked up where there are no named globals: the hash
-    // is worked out only where a table is to be searched.
+    // A name is hashed only where a table holds a variable to search.
     if (store.localVariables.size() == 0 && store.namedGlobals.size() == 0) {
         return store.globalAliases.size() != 0 ? store.globalAliases.find(name) : nullptr;
     }

@@ -6,16 +6,33 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "expr/compact_text.h"
+#include "text/case_fold.h"
 #include "text/name_index.h"
 
 namespace korven {
 
 struct Interpreter;
+
+// Whether a record's name is the name looked up, without regard to ASCII
+// case. Most names are written alike wherever they stand: the bytes are
+// compared first, and folded only where they differ.
+inline bool sameVariableName(std::string_view stored, std::string_view name) {
+    if (stored.size() != name.size()) return false;
+    // A short name is compared in place, a long one by the library.
+    constexpr std::size_t shortName = 8;
+    if (name.size() > shortName) {
+        return std::memcmp(stored.data(), name.data(), name.size()) == 0 || equalsIgnoreCase(stored, name);
+    }
+    std::size_t same = 0;
+    while (same < name.size() && stored[same] == name[same]) ++same;
+    return same == name.size() || equalsIgnoreCase(stored.substr(same), name.substr(same));
+}
 
 // What a variable's text reads as where a number is expected, kept beside
 // the text once it has been worked out.

@@ -1,10 +1,11 @@
 #pragma once
 // The hash of names that every index by name uses, and the one index of
-// labels, allocations, keywords and aliases (the variable tables keep
-// their own, in their records): names compare without regard to ASCII
-// case, and a lookup neither scans nor builds an upper-cased copy of the
-// name. An open-addressed hash table of a power-of-two size, at most half
-// full, so that a lookup is a hash, a mask and usually one comparison.
+// labels, allocations, keywords and aliases (the variable tables chain
+// their records in an index of their own): names compare without regard
+// to ASCII case, and a lookup neither scans nor builds an upper-cased copy
+// of the name. An open-addressed hash table of a power-of-two size, at
+// most half full, so that a lookup is a hash, a mask and usually one
+// comparison.
 
 #include <algorithm>
 #include <cstddef>
